@@ -1,0 +1,38 @@
+#include "BuildSettings.h"
+#include "app/AppFolders.h"
+#include "app/MorvikAppDelegate.h"
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool hasArgument(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (hasArgument(argc, argv, "--version")) {
+        std::printf("Morvik %s\n", build::version);
+        return 0;
+    }
+    if (hasArgument(argc, argv, "--help")) {
+        std::printf("Usage: morvik [--version] [--help]\n"
+                    "  MORVIK_CAMERA=synthetic   use the synthetic camera\n");
+        return 0;
+    }
+
+    return platform::applicationMain(argc, argv, [] {
+        platform::Log::installQtMessageHandler();
+        platform::Log::setFile(AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("morvik.log"));
+        return std::make_unique<MorvikAppDelegate>();
+    });
+}

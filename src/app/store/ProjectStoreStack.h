@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+// The project store's model, coordinator and one main-thread context, built on first
+// use and kept for the whole run. A store file that cannot be opened is the app's one
+// fatal error: it is logged as "Unresolved error <error>, <details>" and the process
+// ends with a failure status, the file left as it was.
+class ProjectStoreStack {
+public:
+    explicit ProjectStoreStack(QString storePath);
+    ~ProjectStoreStack();
+    ProjectStoreStack(const ProjectStoreStack&) = delete;
+    ProjectStoreStack& operator=(const ProjectStoreStack&) = delete;
+
+    // The first call builds the model, then the coordinator with its store, then the
+    // context; later calls return the same objects.
+    platform::store::ManagedObjectContext* managedObjectContext();
+    platform::store::ManagedObjectModel* managedObjectModel();
+    platform::store::PersistentStoreCoordinator* persistentStoreCoordinator();
+
+private:
+    QString m_storePath;
+    // In build order, so each goes before what it refers to.
+    std::unique_ptr<platform::store::ManagedObjectModel> m_model;
+    std::unique_ptr<platform::store::PersistentStoreCoordinator> m_coordinator;
+    std::unique_ptr<platform::store::ManagedObjectContext> m_context;
+};

@@ -1,0 +1,119 @@
+#include "platform/core/Log.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <cstdio>
+#include <map>
+
+namespace platform {
+namespace {
+
+struct LogState {
+    QMutex mutex;
+    QString path;
+    QFile file;
+    int nextSinkId = 1;
+    std::map<int, QStringList> captures;
+};
+
+LogState& state()
+{
+    // Never destroyed: worker threads may still log while the process exits.
+    static LogState* s = new LogState;
+    return *s;
+}
+
+void qtMessageHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    log(message);
+}
+
+}  // namespace
+
+void log(const QString& line)
+{
+    LogState& s = state();
+    const QByteArray bytes = line.toUtf8() + '\n';
+    QMutexLocker lock(&s.mutex);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    if (s.file.isOpen()) {
+        s.file.write(bytes);
+        s.file.flush();
+    }
+    for (auto& [id, lines] : s.captures)
+        lines.append(line);
+}
+
+namespace Log {
+
+void setFile(const QString& path)
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.file.close();
+    s.path = path;
+    if (path.isEmpty())
+        return;
+    s.file.setFileName(path);
+    if (!s.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        const QByteArray warning = "Log file not writable: " + path.toUtf8() + '\n';
+        std::fwrite(warning.constData(), 1, size_t(warning.size()), stderr);
+    }
+}
+
+QString file()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.path;
+}
+
+void installQtMessageHandler()
+{
+    qInstallMessageHandler(qtMessageHandler);
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    m_sinkId = s.nextSinkId++;
+    s.captures[m_sinkId];
+}
+
+LogCapture::~LogCapture()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.captures.erase(m_sinkId);
+}
+
+QStringList LogCapture::lines() const
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.captures[m_sinkId];
+}
+
+bool LogCapture::contains(const QString& line) const
+{
+    return lines().contains(line);
+}
+
+int LogCapture::count(const QString& line) const
+{
+    return int(lines().count(line));
+}
+
+void LogCapture::clear()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.captures[m_sinkId].clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include "platform/store/SQLiteStore.h"
+
+namespace platform::store {
+
+PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel& model) : m_model(model) {}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, QString* error, QString* details)
+{
+    QString errorText;
+    QString detailText;
+    if (m_store) {
+        errorText = QStringLiteral("A store is already added");
+        detailText = m_store->path();
+    } else {
+        m_store = detail::SQLiteStore::open(m_model, path, &errorText, &detailText);
+    }
+    if (error)
+        *error = errorText;
+    if (details)
+        *details = detailText;
+    return errorText.isEmpty();
+}
+
+}  // namespace platform::store

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/store/ManagedObjectModel.h"
+
+namespace platform::store {
+
+namespace detail {
+class SQLiteStore;
+}
+
+// Joins a model to the SQLite file that keeps its objects.
+class PersistentStoreCoordinator {
+public:
+    explicit PersistentStoreCoordinator(const ManagedObjectModel& model);
+    ~PersistentStoreCoordinator();
+    PersistentStoreCoordinator(const PersistentStoreCoordinator&) = delete;
+    PersistentStoreCoordinator& operator=(const PersistentStoreCoordinator&) = delete;
+
+    const ManagedObjectModel& managedObjectModel() const { return m_model; }
+
+    // Opens the store file, creating a missing one empty with the model's schema.
+    // A file that is damaged, is not a database or has a schema version this model
+    // cannot open is left untouched and gives false, with a short error and details
+    // (the file and the cause). One store per coordinator.
+    bool addSQLiteStore(const QString& path, QString* error, QString* details);
+    bool hasStore() const { return m_store != nullptr; }
+
+private:
+    friend class ManagedObjectContext;
+    detail::SQLiteStore* store() const { return m_store.get(); }
+
+    const ManagedObjectModel& m_model;
+    std::unique_ptr<detail::SQLiteStore> m_store;
+};
+
+}  // namespace platform::store

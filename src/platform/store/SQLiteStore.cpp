@@ -1,0 +1,241 @@
+#include "platform/store/SQLiteStore.h"
+
+#include <QDateTime>
+#include <sqlite3.h>
+
+#include "platform/store/StoreFileCheck.h"
+
+namespace platform::store::detail {
+namespace {
+
+QVariant readValue(const Query& query, int column, AttributeType type)
+{
+    if (query.isNull(column))
+        return {};
+    switch (type) {
+    case AttributeType::String: return query.text(column);
+    case AttributeType::Date: return QDateTime::fromMSecsSinceEpoch(query.int64(column));
+    case AttributeType::Float: return float(query.real(column));
+    case AttributeType::Int32: return qint32(query.int64(column));
+    case AttributeType::Int64: return query.int64(column);
+    case AttributeType::Double: return query.real(column);
+    case AttributeType::Bool: return query.int64(column) != 0;
+    }
+    return {};
+}
+
+void bindValue(Query& query, int index, AttributeType type, const QVariant& value)
+{
+    if (value.isNull()) {
+        query.bindNull(index);
+        return;
+    }
+    switch (type) {
+    case AttributeType::String: query.bindText(index, value.toString()); break;
+    case AttributeType::Date: query.bindInt64(index, value.toDateTime().toMSecsSinceEpoch()); break;
+    case AttributeType::Float:
+    case AttributeType::Double: query.bindDouble(index, value.toDouble()); break;
+    case AttributeType::Int32:
+    case AttributeType::Int64: query.bindInt64(index, value.toLongLong()); break;
+    case AttributeType::Bool: query.bindInt64(index, value.toBool() ? 1 : 0); break;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SQLiteStore> SQLiteStore::open(const ManagedObjectModel& model, const QString& path, QString* error,
+                                               QString* details)
+{
+    std::vector<EntityTable> tables = tablesFor(model);
+    const StoreFileCheck check = checkStoreFile(path, model, tables);
+    if (check.state == StoreFileCheck::State::Unusable) {
+        *error = check.error;
+        *details = check.details;
+        return nullptr;
+    }
+    const bool empty = check.state == StoreFileCheck::State::Empty;
+    QString reason;
+    auto db = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | (empty ? SQLITE_OPEN_CREATE : 0), &reason);
+    std::unique_ptr<SQLiteStore> store;
+    if (db) {
+        store.reset(new SQLiteStore(model, path, std::move(db), std::move(tables)));
+        if (store->configure(&reason) && (!empty || store->createSchema(&reason)))
+            return store;
+    }
+    *error = empty ? QStringLiteral("The store file could not be created")
+                   : QStringLiteral("The store file could not be opened");
+    *details = path + QStringLiteral(": ") + reason;
+    return nullptr;
+}
+
+SQLiteStore::SQLiteStore(const ManagedObjectModel& model, QString path, std::unique_ptr<SqliteConnection> db,
+                         std::vector<EntityTable> tables)
+    : m_model(model), m_path(std::move(path)), m_db(std::move(db)), m_tables(std::move(tables))
+{
+}
+
+// A saved frame must survive a crash or a power cut: every commit is synced.
+bool SQLiteStore::configure(QString* error)
+{
+    Query journal(*m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!journal.next()) {
+        *error = journal.errorText();
+        return false;
+    }
+    if (journal.text(0) != QStringLiteral("wal")) {
+        *error = QStringLiteral("no write-ahead journal (journal mode %1)").arg(journal.text(0));
+        return false;
+    }
+    return m_db->exec(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON"), error);
+}
+
+bool SQLiteStore::createSchema(QString* error)
+{
+    if (!begin(error))
+        return false;
+    for (const EntityTable& table : m_tables) {
+        for (const QString& statement : table.createStatements) {
+            if (!m_db->exec(statement, error)) {
+                rollback();
+                return false;
+            }
+        }
+    }
+    if (!m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(m_model.version()), error)) {
+        rollback();
+        return false;
+    }
+    return commit(error);
+}
+
+bool SQLiteStore::readRows(Query& query, const EntityDescription& entity, std::vector<StoredRow>* rows,
+                           QString* error)
+{
+    const auto& attributes = entity.attributes();
+    const auto& toOne = entity.toOneRelationships();
+    while (query.next()) {
+        StoredRow row;
+        int column = 0;
+        row.id = query.int64(column++);
+        row.values.reserve(attributes.size());
+        for (const AttributeDescription& attribute : attributes)
+            row.values.push_back(readValue(query, column++, attribute.type));
+        row.links.resize(toOne.size());
+        for (size_t i = 0; i < toOne.size(); ++i) {
+            row.links[i].targetId = query.int64(column++);
+            if (toOne[i]->ordered)
+                row.links[i].position = query.int64(column++);
+        }
+        rows->push_back(std::move(row));
+    }
+    if (query.failed())
+        *error = query.errorText();
+    return !query.failed();
+}
+
+bool SQLiteStore::fetchRows(const EntityDescription& entity, std::vector<StoredRow>* rows, QString* error)
+{
+    Query query(*m_db, m_tables[size_t(entity.index())].selectRows);
+    return readRows(query, entity, rows, error);
+}
+
+bool SQLiteStore::fetchRow(const EntityDescription& entity, qint64 id, StoredRow* row, bool* found, QString* error)
+{
+    Query query(*m_db, m_tables[size_t(entity.index())].selectRow);
+    query.bindInt64(1, id);
+    std::vector<StoredRow> rows;
+    if (!readRows(query, entity, &rows, error))
+        return false;
+    *found = !rows.empty();
+    if (*found)
+        *row = std::move(rows.front());
+    return true;
+}
+
+bool SQLiteStore::fetchMembers(const RelationshipDescription& toOne, qint64 targetId, std::vector<StoredRow>* rows,
+                               QString* error)
+{
+    const EntityDescription& member = *toOne.inverse->destination;
+    Query query(*m_db, m_tables[size_t(member.index())].selectMembers[size_t(toOne.index)]);
+    query.bindInt64(1, targetId);
+    return readRows(query, member, rows, error);
+}
+
+bool SQLiteStore::maxRowId(const EntityDescription& entity, qint64* id, QString* error)
+{
+    Query query(*m_db, m_tables[size_t(entity.index())].selectMaxId);
+    if (!query.next()) {
+        *error = query.errorText();
+        return false;
+    }
+    *id = query.int64(0);
+    return true;
+}
+
+// Takes the write lock at once, so a busy store fails here and not halfway through.
+bool SQLiteStore::begin(QString* error)
+{
+    Query query(*m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    return query.run(error);
+}
+
+bool SQLiteStore::commit(QString* error)
+{
+    Query query(*m_db, QStringLiteral("COMMIT"));
+    return query.run(error);
+}
+
+void SQLiteStore::rollback()
+{
+    if (m_db->inTransaction()) {
+        Query query(*m_db, QStringLiteral("ROLLBACK"));
+        query.run(nullptr);
+    }
+}
+
+void SQLiteStore::bindRow(Query& query, const EntityDescription& entity, const StoredRow& row, int first)
+{
+    int index = first;
+    const auto& attributes = entity.attributes();
+    for (size_t i = 0; i < attributes.size(); ++i)
+        bindValue(query, index++, attributes[i].type, row.values[i]);
+    const auto& toOne = entity.toOneRelationships();
+    for (size_t i = 0; i < toOne.size(); ++i) {
+        const StoredLink& link = row.links[i];
+        if (link.targetId == 0)
+            query.bindNull(index++);
+        else
+            query.bindInt64(index++, link.targetId);
+        if (toOne[i]->ordered) {
+            if (link.targetId == 0)
+                query.bindNull(index++);
+            else
+                query.bindInt64(index++, link.position);
+        }
+    }
+}
+
+bool SQLiteStore::insertRow(const EntityDescription& entity, const StoredRow& row, QString* error)
+{
+    Query query(*m_db, m_tables[size_t(entity.index())].insertRow);
+    query.bindInt64(1, row.id);
+    bindRow(query, entity, row, 2);
+    return query.run(error);
+}
+
+bool SQLiteStore::updateRow(const EntityDescription& entity, const StoredRow& row, QString* error)
+{
+    Query query(*m_db, m_tables[size_t(entity.index())].updateRow);
+    bindRow(query, entity, row, 1);
+    query.bindInt64(int(m_tables[size_t(entity.index())].columns.size()), row.id);
+    return query.run(error);
+}
+
+bool SQLiteStore::deleteRow(const EntityDescription& entity, qint64 id, QString* error)
+{
+    Query query(*m_db, m_tables[size_t(entity.index())].deleteRow);
+    query.bindInt64(1, id);
+    return query.run(error);
+}
+
+}  // namespace platform::store::detail

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/SqliteConnection.h"
+#include "platform/store/StoreSchema.h"
+#include "platform/store/StoredRow.h"
+
+namespace platform::store::detail {
+
+// The rows of a model's entities in one SQLite file: write-ahead journal, every
+// commit synced to disk, statements prepared once.
+class SQLiteStore {
+public:
+    // Creates a missing or empty file with the schema; refuses, without touching the
+    // file, one that is damaged, not a database or of another schema version.
+    static std::unique_ptr<SQLiteStore> open(const ManagedObjectModel& model, const QString& path, QString* error,
+                                             QString* details);
+
+    const QString& path() const { return m_path; }
+
+    bool fetchRows(const EntityDescription& entity, std::vector<StoredRow>* rows, QString* error);
+    // `found` is false when no row has that id.
+    bool fetchRow(const EntityDescription& entity, qint64 id, StoredRow* row, bool* found, QString* error);
+    // The rows whose to-one `toOne` points at targetId.
+    bool fetchMembers(const RelationshipDescription& toOne, qint64 targetId, std::vector<StoredRow>* rows,
+                      QString* error);
+    bool maxRowId(const EntityDescription& entity, qint64* id, QString* error);
+
+    bool begin(QString* error);
+    bool commit(QString* error);
+    void rollback();
+    bool insertRow(const EntityDescription& entity, const StoredRow& row, QString* error);
+    bool updateRow(const EntityDescription& entity, const StoredRow& row, QString* error);
+    bool deleteRow(const EntityDescription& entity, qint64 id, QString* error);
+
+private:
+    SQLiteStore(const ManagedObjectModel& model, QString path, std::unique_ptr<SqliteConnection> db,
+                std::vector<EntityTable> tables);
+    bool configure(QString* error);
+    bool createSchema(QString* error);
+    bool readRows(Query& query, const EntityDescription& entity, std::vector<StoredRow>* rows, QString* error);
+    void bindRow(Query& query, const EntityDescription& entity, const StoredRow& row, int first);
+
+    const ManagedObjectModel& m_model;
+    QString m_path;
+    std::unique_ptr<SqliteConnection> m_db;
+    std::vector<EntityTable> m_tables;  // by entity index
+};
+
+}  // namespace platform::store::detail

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/ui/ApplicationDelegate.h"
+
+class QWidget;
+
+namespace platform {
+
+// The one application object of the process. It owns no window; it turns Qt's
+// application and window signals into the delegate's life-cycle events, always in
+// the order active -> inactive -> background -> inactive -> active, each step once.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    // The application of this process, or nullptr before one exists.
+    static Application* shared();
+
+    // The delegate is not owned and must outlive the application object.
+    explicit Application(ApplicationDelegate* delegate, QObject* parent = nullptr);
+    ~Application() override;
+
+    ApplicationDelegate* delegate() const;
+
+    // Calls the delegate's applicationDidFinishLaunchingWithOptions (once; later calls
+    // return its first answer).
+    bool launch();
+
+    // Delivers one event to the delegate. An event that repeats the current state is
+    // dropped, and a step that skips one (background while active) delivers the missing
+    // step first. Nothing is delivered before or during launch, or after termination.
+    void post(LifeCycleEvent event);
+
+    // Hidden or minimised => DidEnterBackground, shown or restored => WillEnterForeground.
+    void watchWindow(QWidget* window);
+
+    // Work the app wants to finish after entering the background. A desktop process is
+    // never suspended, so a task only expires when the app terminates with it open.
+    // Safe to call from any thread; returns 0 never, ids start at 1.
+    int beginBackgroundTask(std::function<void()> expiry);
+    void endBackgroundTask(int id);
+    int openBackgroundTaskCount() const;
+    bool isMultitaskingSupported() const;
+
+signals:
+    // After the delegate's applicationDidReceiveMemoryWarning, for screens that listen.
+    void memoryWarning();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class State { NotLaunched, Launching, Inactive, Active, Background, Terminated };
+
+    void applicationStateChanged(Qt::ApplicationState state);
+    void windowCameBack();
+    void expireBackgroundTasks();
+
+    ApplicationDelegate* m_delegate;
+    State m_state = State::NotLaunched;
+    bool m_launchResult = false;
+
+    mutable QMutex m_tasksMutex;
+    int m_nextTaskId = 1;
+    std::map<int, std::function<void()>> m_tasks;
+};
+
+// The entry point's run loop: creates the QApplication, the delegate (factory), the
+// Application, launches and runs the event loop; returns the loop's result.
+int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate);
+
+}  // namespace platform

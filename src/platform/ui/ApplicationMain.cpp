@@ -1,0 +1,30 @@
+#include <QApplication>
+
+#include "platform/core/Bundle.h"
+#include "platform/core/Log.h"
+#include "platform/device/MemoryMonitor.h"
+#include "platform/ui/Application.h"
+
+namespace platform {
+
+int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate)
+{
+    QApplication qtApplication(argc, argv);
+    // The application name places the data and config folders (~/.local/share/Morvik).
+    QCoreApplication::setApplicationName(Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
+    QCoreApplication::setApplicationVersion(Bundle::infoValue(QStringLiteral("CFBundleVersion")).toString());
+
+    const std::unique_ptr<ApplicationDelegate> delegate = makeDelegate();
+    Application application(delegate.get());
+    MemoryMonitor& memory = MemoryMonitor::shared();
+    QObject::connect(&memory, &MemoryMonitor::memoryWarning, &application,
+                     [&application] { application.post(LifeCycleEvent::MemoryWarning); });
+    memory.start();
+    if (!application.launch()) {
+        log(QStringLiteral("Launch failed"));
+        return 1;
+    }
+    return QApplication::exec();
+}
+
+}  // namespace platform
