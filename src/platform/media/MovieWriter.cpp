@@ -1,0 +1,293 @@
+#include "platform/media/MovieWriter.h"
+
+#include "platform/core/Log.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QFile>
+#include <QPainter>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mathematics.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+namespace {
+
+QString ffmpegErrorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof(text));
+    return QString::fromUtf8(text);
+}
+
+int evenDown(int value)
+{
+    return value & ~1;
+}
+
+}  // namespace
+
+struct MovieWriter::Encoder {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    bool headerWritten = false;
+    QImage canvas;  // a frame of the wrong size is placed on this first
+
+    ~Encoder()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        sws_freeContext(scaler);
+        avcodec_free_context(&codec);
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+};
+
+MovieWriter::MovieWriter(QString path, FileType type) : m_path(std::move(path)), m_type(type) {}
+
+MovieWriter::~MovieWriter() = default;
+
+void MovieWriter::setShouldOptimizeForNetworkUse(bool optimize)
+{
+    m_optimizeForNetwork = optimize;
+}
+
+void MovieWriter::addVideoInput(int width, int height)
+{
+    m_encodedSize = QSize(evenDown(width), evenDown(height));
+}
+
+QSize MovieWriter::encodedSize() const
+{
+    return m_encodedSize;
+}
+
+bool MovieWriter::startWriting()
+{
+    if (m_status != Status::Unknown)
+        return false;
+    if (m_encodedSize.width() < 2 || m_encodedSize.height() < 2) {
+        fail(QStringLiteral("no video input of a usable size"));
+        return false;
+    }
+    m_encoder = std::make_unique<Encoder>();
+    const char* container = m_type == FileType::MPEG4 ? "mp4" : "mov";
+    const QByteArray path = QFile::encodeName(m_path);
+    int result = avformat_alloc_output_context2(&m_encoder->format, nullptr, container, path.constData());
+    if (result < 0) {
+        fail(QStringLiteral("no %1 muxer").arg(QLatin1String(container)), result);
+        return false;
+    }
+    result = avio_open(&m_encoder->format->pb, path.constData(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        fail(QStringLiteral("cannot open the file"), result);
+        return false;
+    }
+    m_status = Status::Writing;
+    return true;
+}
+
+void MovieWriter::startSessionAtSourceTime(MediaTime time)
+{
+    m_sessionStart = time;
+}
+
+bool MovieWriter::isReadyForMoreMediaData() const
+{
+    // Encoding happens inside append, so a writing movie always takes the next frame.
+    return m_status == Status::Writing && !m_inputFinished;
+}
+
+bool MovieWriter::openEncoder(qint32 timescale)
+{
+    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264)
+        h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!h264) {
+        fail(QStringLiteral("no H.264 encoder"));
+        return false;
+    }
+    Encoder& e = *m_encoder;
+    e.stream = avformat_new_stream(e.format, nullptr);
+    e.codec = avcodec_alloc_context3(h264);
+    e.frame = av_frame_alloc();
+    e.packet = av_packet_alloc();
+    if (!e.stream || !e.codec || !e.frame || !e.packet) {
+        fail(QStringLiteral("out of memory"));
+        return false;
+    }
+    e.codec->width = m_encodedSize.width();
+    e.codec->height = m_encodedSize.height();
+    e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    e.codec->time_base = AVRational{1, timescale};
+    e.codec->framerate = AVRational{timescale, 1};
+    if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
+        e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(e.codec, h264, nullptr);
+    if (result < 0) {
+        fail(QStringLiteral("cannot open the H.264 encoder"), result);
+        return false;
+    }
+    avcodec_parameters_from_context(e.stream->codecpar, e.codec);
+    e.stream->time_base = e.codec->time_base;
+    e.stream->avg_frame_rate = e.codec->framerate;
+
+    e.frame->format = e.codec->pix_fmt;
+    e.frame->width = e.codec->width;
+    e.frame->height = e.codec->height;
+    result = av_frame_get_buffer(e.frame, 0);
+    if (result < 0) {
+        fail(QStringLiteral("no frame memory"), result);
+        return false;
+    }
+    // QImage's 32-bit ARGB words are B, G, R, A bytes in memory on little-endian machines.
+    e.scaler = sws_getContext(e.codec->width, e.codec->height, AV_PIX_FMT_RGB32, e.codec->width, e.codec->height,
+                              e.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!e.scaler) {
+        fail(QStringLiteral("no pixel converter"));
+        return false;
+    }
+
+    AVDictionary* options = nullptr;
+    if (m_optimizeForNetwork)
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    result = avformat_write_header(e.format, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        fail(QStringLiteral("cannot write the movie header"), result);
+        return false;
+    }
+    e.headerWritten = true;
+    return true;
+}
+
+bool MovieWriter::appendPixelBuffer(const PixelBuffer& buffer, MediaTime time)
+{
+    if (!isReadyForMoreMediaData() || buffer.isNull() || time.timescale <= 0)
+        return false;
+    Encoder& e = *m_encoder;
+    if (!e.codec && !openEncoder(time.timescale))
+        return false;
+
+    const qint64 pts = av_rescale_q(time.value, AVRational{1, time.timescale}, e.codec->time_base)
+                       - av_rescale_q(m_sessionStart.value, AVRational{1, qMax(1, m_sessionStart.timescale)},
+                                      e.codec->time_base);
+    if (pts <= m_lastPts || pts < 0) {
+        log(QStringLiteral("Frame at %1 s not appended: times must increase").arg(time.seconds()));
+        return false;
+    }
+
+    const QImage* source = &buffer.image();
+    if (source->size() != m_encodedSize || source->format() != QImage::Format_ARGB32_Premultiplied) {
+        if (e.canvas.isNull())
+            e.canvas = QImage(m_encodedSize, QImage::Format_ARGB32_Premultiplied);
+        e.canvas.fill(Qt::black);
+        QPainter painter(&e.canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, *source);
+        painter.end();
+        source = &e.canvas;
+    }
+
+    int result = av_frame_make_writable(e.frame);
+    if (result < 0) {
+        fail(QStringLiteral("frame not writable"), result);
+        return false;
+    }
+    const uint8_t* planes[1] = {source->constBits()};
+    const int strides[1] = {int(source->bytesPerLine())};
+    sws_scale(e.scaler, planes, strides, 0, m_encodedSize.height(), e.frame->data, e.frame->linesize);
+    e.frame->pts = pts;
+    m_lastPts = pts;
+    result = avcodec_send_frame(e.codec, e.frame);
+    if (result < 0) {
+        fail(QStringLiteral("the encoder refused a frame"), result);
+        return false;
+    }
+    return encode(false);
+}
+
+bool MovieWriter::encode(bool flush)
+{
+    Encoder& e = *m_encoder;
+    for (;;) {
+        const int result = avcodec_receive_packet(e.codec, e.packet);
+        if (result == AVERROR(EAGAIN) || (flush && result == AVERROR_EOF))
+            return true;
+        if (result < 0) {
+            fail(QStringLiteral("encoding failed"), result);
+            return false;
+        }
+        av_packet_rescale_ts(e.packet, e.codec->time_base, e.stream->time_base);
+        e.packet->stream_index = e.stream->index;
+        const int written = av_interleaved_write_frame(e.format, e.packet);
+        if (written < 0) {
+            fail(QStringLiteral("cannot write to the file"), written);
+            return false;
+        }
+    }
+}
+
+void MovieWriter::markAsFinished()
+{
+    m_inputFinished = true;
+}
+
+bool MovieWriter::finishWriting()
+{
+    if (m_status != Status::Writing)
+        return false;
+    m_inputFinished = true;
+    Encoder& e = *m_encoder;
+    if (!e.codec) {
+        fail(QStringLiteral("no frame was appended"));
+        return false;
+    }
+    int result = avcodec_send_frame(e.codec, nullptr);
+    if (result < 0) {
+        fail(QStringLiteral("cannot flush the encoder"), result);
+        return false;
+    }
+    if (!encode(true))
+        return false;
+    result = av_write_trailer(e.format);
+    if (result < 0) {
+        fail(QStringLiteral("cannot complete the file"), result);
+        return false;
+    }
+    result = avio_closep(&e.format->pb);
+    if (result < 0) {
+        fail(QStringLiteral("cannot close the file"), result);
+        return false;
+    }
+    m_encoder.reset();
+    m_status = Status::Completed;
+    return true;
+}
+
+QString MovieWriter::errorDescription() const
+{
+    return m_error;
+}
+
+void MovieWriter::fail(const QString& what, int ffmpegError)
+{
+    m_error = ffmpegError < 0 ? QStringLiteral("%1: %2").arg(what, ffmpegErrorText(ffmpegError)) : what;
+    log(QStringLiteral("Movie writer failed: %1: %2").arg(m_path, m_error));
+    m_status = Status::Failed;
+}
+
+}  // namespace platform
