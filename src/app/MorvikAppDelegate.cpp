@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "settings/MorvikSettingsHelper.h"
+#include "widgets/MorvikStoreReview.h"
 
 namespace {
 MorvikAppDelegate* sharedDelegate = nullptr;
@@ -156,8 +157,5 @@ platform::store::PersistentStoreCoordinator* MorvikAppDelegate::persistentStoreC
 
 QUrl MorvikAppDelegate::AppStoreRateURL()
 {
-    return QUrl(QString::fromLatin1(build::storeAddress)
-                + QStringLiteral("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=%1"
-                                 "&pageNumber=0&sortOrdering=1&type=Purple+Software&mt=8")
-                      .arg(QString::fromLatin1(build::storeAppId)));
+    return MorvikStoreReview::pageURL();
 }

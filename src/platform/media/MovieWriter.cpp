@@ -5,6 +5,10 @@
 
 #include <QFile>
 #include <QPainter>
+#include <condition_variable>
+#include <deque>
+#include <optional>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,13 +34,34 @@ int evenDown(int value)
     return value & ~1;
 }
 
+// The FFmpeg layout of an image whose bytes the encoder can take as they are: 32-bit
+// pixels that are premultiplied or opaque, so that they show as drawn over black.
+std::optional<AVPixelFormat> directPixelFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB32:
+        return AV_PIX_FMT_RGB32;  // native-endian ARGB words, as QImage keeps them
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBX8888:
+        return AV_PIX_FMT_RGBA;  // R, G, B, A bytes
+    default:
+        return std::nullopt;
+    }
+}
+
+// Frames that may wait while one is being encoded: enough to keep the encoder busy
+// while the caller prepares the next one, few enough to keep memory bounded.
+constexpr size_t kWaitingFrames = 1;
+
 }  // namespace
 
 struct MovieWriter::Encoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    SwsContext* scaler = nullptr;
+    SwsContext* wordScaler = nullptr;  // from native-endian ARGB words (QImage's 32-bit ARGB)
+    SwsContext* byteScaler = nullptr;  // from R, G, B, A bytes (QImage's RGBA8888)
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     bool headerWritten = false;
@@ -46,7 +71,8 @@ struct MovieWriter::Encoder {
     {
         av_packet_free(&packet);
         av_frame_free(&frame);
-        sws_freeContext(scaler);
+        sws_freeContext(wordScaler);
+        sws_freeContext(byteScaler);
         avcodec_free_context(&codec);
         if (format) {
             if (format->pb)
@@ -56,9 +82,26 @@ struct MovieWriter::Encoder {
     }
 };
 
+// Frames handed over by appendPixelBuffer, taken one at a time by the encoding thread.
+struct MovieWriter::FrameQueue {
+    struct Frame {
+        QImage image;
+        qint64 pts;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Frame> waiting;
+    bool closed = false;  // no more frames will come
+    std::thread thread;
+};
+
 MovieWriter::MovieWriter(QString path, FileType type) : m_path(std::move(path)), m_type(type) {}
 
-MovieWriter::~MovieWriter() = default;
+MovieWriter::~MovieWriter()
+{
+    stopEncodingThread();
+}
 
 void MovieWriter::setShouldOptimizeForNetworkUse(bool optimize)
 {
@@ -107,8 +150,12 @@ void MovieWriter::startSessionAtSourceTime(MediaTime time)
 
 bool MovieWriter::isReadyForMoreMediaData() const
 {
-    // Encoding happens inside append, so a writing movie always takes the next frame.
-    return m_status == Status::Writing && !m_inputFinished;
+    if (m_status != Status::Writing || m_inputFinished)
+        return false;
+    if (!m_queue)
+        return true;
+    std::lock_guard lock(m_queue->mutex);
+    return m_queue->waiting.size() < kWaitingFrames;
 }
 
 bool MovieWriter::openEncoder(qint32 timescale)
@@ -153,10 +200,13 @@ bool MovieWriter::openEncoder(qint32 timescale)
         fail(QStringLiteral("no frame memory"), result);
         return false;
     }
-    // QImage's 32-bit ARGB words are B, G, R, A bytes in memory on little-endian machines.
-    e.scaler = sws_getContext(e.codec->width, e.codec->height, AV_PIX_FMT_RGB32, e.codec->width, e.codec->height,
-                              e.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!e.scaler) {
+    const auto converter = [&](AVPixelFormat from) {
+        return sws_getContext(e.codec->width, e.codec->height, from, e.codec->width, e.codec->height, e.codec->pix_fmt,
+                              SWS_BILINEAR, nullptr, nullptr, nullptr);
+    };
+    e.wordScaler = converter(AV_PIX_FMT_RGB32);
+    e.byteScaler = converter(AV_PIX_FMT_RGBA);
+    if (!e.wordScaler || !e.byteScaler) {
         fail(QStringLiteral("no pixel converter"));
         return false;
     }
@@ -164,6 +214,8 @@ bool MovieWriter::openEncoder(qint32 timescale)
     AVDictionary* options = nullptr;
     if (m_optimizeForNetwork)
         av_dict_set(&options, "movflags", "+faststart", 0);
+    // The track keeps the frame rate as its time scale, so every frame time stays exact.
+    av_dict_set_int(&options, "video_track_timescale", timescale, 0);
     result = avformat_write_header(e.format, &options);
     av_dict_free(&options);
     if (result < 0) {
@@ -171,36 +223,73 @@ bool MovieWriter::openEncoder(qint32 timescale)
         return false;
     }
     e.headerWritten = true;
+    m_queue = std::make_unique<FrameQueue>();
+    m_queue->thread = std::thread([this] { encodeQueuedFrames(); });
     return true;
 }
 
 bool MovieWriter::appendPixelBuffer(const PixelBuffer& buffer, MediaTime time)
 {
-    if (!isReadyForMoreMediaData() || buffer.isNull() || time.timescale <= 0)
+    if (m_status != Status::Writing || m_inputFinished || buffer.isNull() || time.timescale <= 0)
         return false;
-    Encoder& e = *m_encoder;
-    if (!e.codec && !openEncoder(time.timescale))
+    if (!m_encoder->codec && !openEncoder(time.timescale))
         return false;
 
-    const qint64 pts = av_rescale_q(time.value, AVRational{1, time.timescale}, e.codec->time_base)
-                       - av_rescale_q(m_sessionStart.value, AVRational{1, qMax(1, m_sessionStart.timescale)},
-                                      e.codec->time_base);
+    const AVRational timeBase = m_encoder->codec->time_base;
+    const qint64 pts = av_rescale_q(time.value, AVRational{1, time.timescale}, timeBase)
+                       - av_rescale_q(m_sessionStart.value, AVRational{1, qMax(1, m_sessionStart.timescale)}, timeBase);
     if (pts <= m_lastPts || pts < 0) {
         log(QStringLiteral("Frame at %1 s not appended: times must increase").arg(time.seconds()));
         return false;
     }
+    m_lastPts = pts;
 
-    const QImage* source = &buffer.image();
-    if (source->size() != m_encodedSize || source->format() != QImage::Format_ARGB32_Premultiplied) {
+    FrameQueue& queue = *m_queue;
+    std::unique_lock lock(queue.mutex);
+    queue.changed.wait(lock, [&] { return queue.waiting.size() < kWaitingFrames || m_status != Status::Writing; });
+    if (m_status != Status::Writing)
+        return false;
+    queue.waiting.push_back({buffer.image(), pts});
+    queue.changed.notify_all();
+    return true;
+}
+
+// The encoding thread: converts and encodes each queued frame in order. After a
+// failure the rest are dropped.
+void MovieWriter::encodeQueuedFrames()
+{
+    FrameQueue& queue = *m_queue;
+    for (;;) {
+        std::unique_lock lock(queue.mutex);
+        queue.changed.wait(lock, [&] { return queue.closed || !queue.waiting.empty(); });
+        if (queue.waiting.empty())
+            return;
+        const FrameQueue::Frame frame = std::move(queue.waiting.front());
+        queue.waiting.pop_front();
+        queue.changed.notify_all();
+        lock.unlock();
+        if (m_status == Status::Writing)
+            encodeFrame(frame.image, frame.pts);
+    }
+}
+
+bool MovieWriter::encodeFrame(const QImage& image, qint64 pts)
+{
+    Encoder& e = *m_encoder;
+    const QImage* source = &image;
+    // Premultiplied or opaque pixels already show as if drawn over black, and a larger
+    // frame's top left is read in place.
+    const std::optional<AVPixelFormat> direct = directPixelFormat(image.format());
+    if (!direct || image.width() < m_encodedSize.width() || image.height() < m_encodedSize.height()) {
         if (e.canvas.isNull())
             e.canvas = QImage(m_encodedSize, QImage::Format_ARGB32_Premultiplied);
         e.canvas.fill(Qt::black);
         QPainter painter(&e.canvas);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, *source);
+        painter.drawImage(0, 0, image);
         painter.end();
         source = &e.canvas;
     }
+    SwsContext* scaler = directPixelFormat(source->format()) == AV_PIX_FMT_RGBA ? e.byteScaler : e.wordScaler;
 
     int result = av_frame_make_writable(e.frame);
     if (result < 0) {
@@ -209,9 +298,8 @@ bool MovieWriter::appendPixelBuffer(const PixelBuffer& buffer, MediaTime time)
     }
     const uint8_t* planes[1] = {source->constBits()};
     const int strides[1] = {int(source->bytesPerLine())};
-    sws_scale(e.scaler, planes, strides, 0, m_encodedSize.height(), e.frame->data, e.frame->linesize);
+    sws_scale(scaler, planes, strides, 0, m_encodedSize.height(), e.frame->data, e.frame->linesize);
     e.frame->pts = pts;
-    m_lastPts = pts;
     result = avcodec_send_frame(e.codec, e.frame);
     if (result < 0) {
         fail(QStringLiteral("the encoder refused a frame"), result);
@@ -246,6 +334,19 @@ void MovieWriter::markAsFinished()
     m_inputFinished = true;
 }
 
+void MovieWriter::stopEncodingThread()
+{
+    if (!m_queue)
+        return;
+    {
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->closed = true;
+    }
+    m_queue->changed.notify_all();
+    if (m_queue->thread.joinable())
+        m_queue->thread.join();
+}
+
 bool MovieWriter::finishWriting()
 {
     if (m_status != Status::Writing)
@@ -256,6 +357,9 @@ bool MovieWriter::finishWriting()
         fail(QStringLiteral("no frame was appended"));
         return false;
     }
+    stopEncodingThread();
+    if (m_status != Status::Writing)
+        return false;
     int result = avcodec_send_frame(e.codec, nullptr);
     if (result < 0) {
         fail(QStringLiteral("cannot flush the encoder"), result);
@@ -280,14 +384,25 @@ bool MovieWriter::finishWriting()
 
 QString MovieWriter::errorDescription() const
 {
+    std::lock_guard lock(m_errorMutex);
     return m_error;
 }
 
+// Called from the caller's thread or the encoding thread.
 void MovieWriter::fail(const QString& what, int ffmpegError)
 {
-    m_error = ffmpegError < 0 ? QStringLiteral("%1: %2").arg(what, ffmpegErrorText(ffmpegError)) : what;
-    log(QStringLiteral("Movie writer failed: %1: %2").arg(m_path, m_error));
+    const QString error = ffmpegError < 0 ? QStringLiteral("%1: %2").arg(what, ffmpegErrorText(ffmpegError)) : what;
+    {
+        std::lock_guard lock(m_errorMutex);
+        m_error = error;
+    }
+    log(QStringLiteral("Movie writer failed: %1: %2").arg(m_path, error));
     m_status = Status::Failed;
+    if (m_queue) {
+        // Wakes an append waiting for room.
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->changed.notify_all();
+    }
 }
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 
 #include "platform/media/MediaTime.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -15,13 +17,18 @@ class PixelBuffer;
 // appended with rational presentation times whose timescale is the frame rate; the
 // encoder runs at libx264's defaults. Used from one thread at a time (the render
 // queue); status() may be read from any thread.
+//
+// Appending hands the frame to an encoding thread of the writer's own and returns, so
+// the caller can prepare the next frame meanwhile. One appended frame may wait while
+// another is encoded: the writer is not ready for more data until that one has been
+// taken, and an append made anyway waits for it. Encoding errors show in status().
 class MovieWriter {
 public:
     enum class FileType { MPEG4, QuickTimeMovie };
     enum class Status { Unknown, Writing, Completed, Failed };
 
     MovieWriter(QString path, FileType type);
-    ~MovieWriter();
+    virtual ~MovieWriter();
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
@@ -35,12 +42,17 @@ public:
     bool startWriting();
     // Times appended are taken relative to this one.
     void startSessionAtSourceTime(MediaTime time);
-    bool isReadyForMoreMediaData() const;
-    // Encodes one frame shown from `time` on; times must increase. A frame of another
-    // size is drawn at the top left over black, cut off where it is larger.
+    virtual bool isReadyForMoreMediaData() const;
+    // Queues one frame shown from `time` on; times must increase. A frame of another
+    // size is drawn at the top left over black, cut off where it is larger. Besides
+    // premultiplied ARGB the buffer's image may hold any 32-bit layout QImage has
+    // (premultiplied or opaque RGBA bytes are taken without a copy). The buffer
+    // is shared, not copied: change it afterwards only through its image (which then
+    // detaches).
     bool appendPixelBuffer(const PixelBuffer& buffer, MediaTime time);
     void markAsFinished();
-    // Flushes the encoder and completes the file; true when it is complete.
+    // Encodes what is queued, flushes the encoder and completes the file; true when it
+    // is complete.
     bool finishWriting();
 
     Status status() const { return m_status.load(); }
@@ -49,9 +61,13 @@ public:
 
 private:
     struct Encoder;
+    struct FrameQueue;
 
     bool openEncoder(qint32 timescale);
+    void encodeQueuedFrames();
+    bool encodeFrame(const QImage& image, qint64 pts);
     bool encode(bool flush);
+    void stopEncodingThread();
     void fail(const QString& what, int ffmpegError = 0);
 
     QString m_path;
@@ -62,8 +78,10 @@ private:
     qint64 m_lastPts = -1;
     bool m_inputFinished = false;
     std::atomic<Status> m_status{Status::Unknown};
+    mutable std::mutex m_errorMutex;
     QString m_error;
     std::unique_ptr<Encoder> m_encoder;
+    std::unique_ptr<FrameQueue> m_queue;
 };
 
 }  // namespace platform

@@ -1,0 +1,114 @@
+#include "capture/CaptureRecords.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include "app/AppFolders.h"
+#include "app/ProjectStore.h"
+#include "app/store/FrameRecord.h"
+#include "app/store/ProjectRecord.h"
+#include "app/store/ProjectStoreStack.h"
+#include "capture/CaptureFiles.h"
+#include "platform/core/Localize.h"
+#include "platform/core/Log.h"
+#include "platform/defaults/UserDefaults.h"
+#include "util/MorvikImageUtils.h"
+
+namespace CaptureRecords {
+namespace {
+
+platform::store::ManagedObjectContext& context()
+{
+    return *ProjectStore::shared().managedObjectContext();
+}
+
+QByteArray jpegOf(const QImage& image, double quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(static_cast<int>(quality * 100));
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+}  // namespace
+
+std::optional<NewProject> createProject(const std::function<bool()>& stillCapturing)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = now.toString(QStringLiteral("ddMMyyyy_HHmmss"));
+    const QString folder =
+        AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + name;
+    if (!QDir().mkpath(folder)) {
+        platform::log(QStringLiteral("Project directory creation failed"));
+        return std::nullopt;
+    }
+
+    ProjectRecord* project = ProjectRecord::insertNew(context());
+    if (!project) {
+        platform::log(QStringLiteral("Project creation failed"));
+        return std::nullopt;
+    }
+    project->setTitle(platform::localized("My Time Lapse"));
+    project->setDirectory(CaptureFiles::storedPath(folder));
+    project->setTimestamp(now);
+    project->setResolution(platform::UserDefaults::standard().stringForKey(QStringLiteral("captureresolution")));
+    if (!stillCapturing()) {
+        platform::log(QStringLiteral("Project creation aborted"));
+        context().deleteObject(project);
+        return std::nullopt;
+    }
+    if (!context().save()) {
+        platform::log(QStringLiteral("Project creation failed"));
+        context().deleteObject(project);
+        return std::nullopt;
+    }
+    platform::log(QStringLiteral("Project creation success"));
+    return NewProject{project, folder};
+}
+
+void addFrame(ProjectRecord* project, const QString& filePath)
+{
+    FrameRecord* frame = FrameRecord::insertNew(context());
+    if (!frame) {
+        platform::log(QStringLiteral("Frame creation failed"));
+        return;
+    }
+    frame->setFilename(QFileInfo(filePath).fileName());
+    frame->setFilepath(CaptureFiles::storedPath(filePath));
+    frame->setTimestamp(QDateTime::currentDateTime());
+    frame->setProject(project);
+    platform::log(context().save() ? QStringLiteral("Frame creation success") : QStringLiteral("Frame creation failed"));
+}
+
+void writeThumbnail(ProjectRecord* project, int maxSize, double quality)
+{
+    if (!project)
+        return;
+    const QList<FrameRecord*> frames = project->frames();
+    if (frames.isEmpty())
+        return;
+    const FrameRecord* chosen = frames.at(static_cast<qsizetype>(QRandomGenerator::global()->generate() %
+                                                                 static_cast<quint32>(frames.size())));
+    const QUrl source = AppFolders::fileURLInLibrary(chosen->filepath());
+    const QUrl folder = AppFolders::fileURLInLibrary(project->directory());
+    if (source.isEmpty() || folder.isEmpty())
+        return;
+
+    const QString thumbnail = folder.toLocalFile() + QStringLiteral("/thumbnail.jpg");
+    // A frame that cannot be read or a thumbnail that cannot be written is not shown
+    // to the user; the gallery then falls back to the first frame.
+    const QByteArray jpeg = jpegOf(MorvikImageUtils::resizeCGImageToSize(source.toLocalFile(), float(maxSize)), quality);
+    QString error;
+    if (jpeg.isEmpty() || !CaptureFiles::writeAtomically(thumbnail, jpeg, &error))
+        platform::log(QStringLiteral("Thumbnail not written: %1").arg(error.isEmpty() ? source.toLocalFile() : error));
+    project->setThumbpath(CaptureFiles::storedPath(thumbnail));
+    platform::log(QStringLiteral("Thumb saved at %1").arg(*project->thumbpath()));
+    context().save();
+}
+
+}  // namespace CaptureRecords

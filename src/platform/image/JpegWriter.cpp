@@ -1,0 +1,85 @@
+#include "platform/image/JpegWriter.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/core/Log.h"
+#include "platform/image/ImageFormat.h"
+
+namespace platform::image {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onError(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// The libjpeg part, with plain values only in its frame as longjmp requires. The
+// output buffer is malloc'ed by libjpeg and freed by the caller.
+bool compress(jpeg_compress_struct& info, ErrorManager& errors, uint8_t* const* rows, int width, int height,
+              int quality, unsigned char** out, unsigned long* outSize)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_mem_dest(&info, out, outSize);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.dct_method = JDCT_ISLOW;
+    info.restart_in_rows = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, const_cast<JSAMPARRAY>(rows + info.next_scanline),
+                             info.image_height - info.next_scanline);
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+}  // namespace
+
+QByteArray encodeJpeg(const QImage& image, int quality)
+{
+    if (image.isNull())
+        return {};
+    const QImage pixels = image.convertToFormat(kPixelFormat);
+    std::vector<uint8_t*> rows(static_cast<size_t>(pixels.height()));
+    for (int y = 0; y < pixels.height(); ++y)
+        rows[size_t(y)] = const_cast<uint8_t*>(pixels.constScanLine(y));  // libjpeg only reads them
+
+    jpeg_compress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = &onError;
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const bool ok = compress(info, errors, rows.data(), pixels.width(), pixels.height(), std::clamp(quality, 1, 100),
+                             &out, &outSize);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes;
+    if (ok)
+        bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    else
+        log(QStringLiteral("JPEG not encoded: %1").arg(QString::fromLatin1(errors.message)));
+    std::free(out);
+    return bytes;
+}
+
+}  // namespace platform::image

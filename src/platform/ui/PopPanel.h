@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/ClockAnimation.h"
+
+class QGraphicsOpacityEffect;
+
+namespace platform {
+
+class ScaleEffect;
+
+// Adds `view` to `host` above the host's other children and shows it. For a panel
+// with a PopPanel, this is what starts its pop-in.
+void addSubview(QWidget* host, QWidget* view);
+
+// How every panel of the app comes and goes.
+//
+// In: a backdrop (if the panel has one) fades from 0 to 0.6 while the content bounces
+// through the scales 0.1, 1.2, 1.0 in 0.3 s, then rests unscaled. Out: the backdrop
+// fades to 0 while the content goes 1.0, 1.2, 0.0 in 0.3 s and stays at 0; then the
+// `stopped` callback runs and the panel leaves its host and is deleted (deleteLater;
+// keep a QPointer to a panel you hold). Once on its way out a panel stays on it:
+// further pop-ins and pop-outs change nothing. Everything is timed by
+// Clock::current(), so a ManualClock drives it in tests.
+//
+// The content is drawn truly scaled (see ScaleEffect); its geometry and input are
+// not. The PopPanel is a child of the panel and lives as long as it.
+//
+// A panel with a backdrop is modal: it fills its host (when it is added and whenever
+// the host is resized, the panel takes the host's rect and the backdrop the panel's;
+// the content keeps its centre at the same fraction of the panel's size as in its
+// interface file, so centred content stays centred in portrait and landscape), and
+// mouse events on it never reach the host. Without a backdrop (a toast) the panel
+// places itself, on addedToHost and hostResized.
+class PopPanel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double duration = 0.3;
+    static constexpr double backdropAlpha = 0.6;
+    static const QVariantList popInScales;   // 0.1, 1.2, 1.0
+    static const QVariantList popOutScales;  // 1.0, 1.2, 0.0
+
+    // `content` is what scales: `panel` itself or a direct child of it.
+    // `backdrop`, if any, is a direct child that does not contain the content.
+    PopPanel(QWidget* panel, QWidget* content, QWidget* backdrop = nullptr);
+
+    void popIn();
+    void popOutAndRemove(std::function<void()> stopped = {});
+    // Draws the content as nothing until the next pop-in (a toast that waits to
+    // show). A pop-out of a concealed panel stays invisible.
+    void conceal();
+
+    bool isPoppingIn() const;
+    // From popOutAndRemove on, also once removed.
+    bool isPoppingOut() const;
+    // The scale the content is drawn at now: 1 at rest, 0 when concealed.
+    double contentScale() const;
+    // The backdrop's opacity now; 0 without a backdrop.
+    double backdropOpacity() const;
+
+signals:
+    // After the panel was given a host (and, when modal, laid out over it); owners
+    // size their texts and start popIn() here.
+    void addedToHost(QWidget* host);
+    // After the host changed size (and a modal panel followed it).
+    void hostResized(QWidget* host);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Phase { Resting, In, Out, Removed };
+
+    void watchHost(QWidget* host);
+    void fillHost();
+    void applyScale(const QVariant& value);
+    ScaleEffect* scaleEffect();
+    void fadeBackdrop(double from, double to);
+    void remove();
+
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_backdrop;
+    QPointer<QWidget> m_host;
+    QPointF m_contentCentre;  // as fractions of the panel's width and height
+    QPointer<ScaleEffect> m_scaleEffect;
+    QPointer<QGraphicsOpacityEffect> m_opacityEffect;
+    ClockAnimation m_bounce;
+    ClockAnimation m_fade;
+    Phase m_phase = Phase::Resting;
+    bool m_concealed = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/media/MovieWriter.h"
+#include "widgets/MorvikAlertProtocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class MorvikRenderJob;
+class MorvikRenderProjectScreen;
+class MorvikRenderTab;
+class MorvikWidgetProgress;
+class ProjectRecord;
+class QWidget;
+class RenderedRecord;
+
+namespace platform {
+class FullScreenMoviePlayer;
+}
+
+// Turns the frames of one project (or its trimmed range) into an H.264 movie in the
+// project's "rendered" folder, followed by the ending clip, then makes the clip's
+// thumbnail and record and shows the result.
+//
+// The render tab creates one per render (on the main thread), gives it the tab and the
+// project and starts it. The start runs on a thread of its own; the frames are written
+// on the serial queue "mediaInputQueue", which waits for the main thread where frames
+// are fitted or filtered and where records and screens are touched. The object stays
+// the delegate of the result dialogs after the render. Deleting it stops a render
+// still writing, as Cancel does; the render then cleans up on its own.
+class MorvikRenderThread : public QObject, public MorvikAlertProtocol {
+    Q_OBJECT
+public:
+    explicit MorvikRenderThread(QObject* parent = nullptr);
+    ~MorvikRenderThread() override;
+
+    // Not owned; the tab outlives this object.
+    void setRenderController(MorvikRenderTab* renderController);
+    MorvikRenderTab* renderController() const;
+    // Not owned (the store's context keeps it).
+    void setCurrentProject(ProjectRecord* project);
+    ProjectRecord* currentProject() const;
+
+    // Starts the render: once per object.
+    void start();
+
+    // Frames are being written.
+    bool isRendering() const;
+    bool isCanceled() const;
+    // A stop request: the render stops before its next frame and counts as failed.
+    void setIsCanceled(bool canceled);
+    // The memory warning's stop, only while frames are being written.
+    void outOfMemoryFailed();
+
+    // The progress panel and its texts (main thread).
+    void showProgressAlert();
+    void updateProgressHandler(int frameNumber);
+    void includeMorvikEnding();
+
+    // The dialogs (main thread). The first three close the progress panel first.
+    void showRenderedAlert();
+    void showFailedAlert();
+    void showMemoryFailedAlert();
+    void showRateAlert();
+    // The answer of "Render Completed": 1 Watch, 2 Publish, 0 Cancel.
+    void alertDismissedWithResponse(int responseCode, int buttonCode) override;
+    void showUploadOptions();
+    void movieFinishedCallback();
+    // The end of a copy to the photo library.
+    void video(const QString& moviePath, const QString& error);
+
+    // Inserts and saves the "Rendered" record of the movie just written (main thread);
+    // null when the save failed.
+    RenderedRecord* createRenderedData(const QString& moviePath, const QString& thumbPath);
+
+    // Render-wide values, one for the whole run (main thread, but for the ending flag).
+    static RenderedRecord* lastRenderedClip();
+    // The last render wrote its ending clip in full.
+    static bool isEndingAppended();
+    static MorvikWidgetProgress* openProgressPanel();
+    static platform::FullScreenMoviePlayer* moviePlayer();
+
+    // The publish choice for a clip, shown over `host`; it calls `answered` once the
+    // user has picked (or cancelled). Until one is set, Publish only brings the result
+    // back.
+    using PublishChoice = std::function<void(QWidget* host, RenderedRecord* clip, std::function<void()> answered)>;
+    static void setPublishChoice(PublishChoice choice);
+
+    // The pause after every appended frame, 0.05 s. Benchmarks set 0 to time the
+    // pipeline alone.
+    static void setFramePause(double seconds);
+    static double framePause();
+    // How renders make their movie writer; null puts back the default.
+    using MovieWriterFactory =
+        std::function<std::unique_ptr<platform::MovieWriter>(const QString& path, platform::MovieWriter::FileType)>;
+    static void setMovieWriterFactory(MovieWriterFactory factory);
+    static std::unique_ptr<platform::MovieWriter> makeMovieWriter(const QString& path,
+                                                                  platform::MovieWriter::FileType type);
+
+private:
+    MorvikRenderProjectScreen* projectScreen() const;
+    QWidget* hostView() const;
+    void closeProgressPanel();
+    void showAlert(int style, const QString& title, const QString& message, MorvikAlertProtocol* delegate);
+    void watch();
+    void drawRatingLottery();
+
+    MorvikRenderTab* m_renderController = nullptr;
+    ProjectRecord* m_currentProject = nullptr;
+    std::shared_ptr<MorvikRenderJob> m_job;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+// Helpers every subsystem uses: fitting a label's font to its text, and the memory
+// statistics line of the diagnostics log.
+class MorvikGeneralUtils {
+public:
+    MorvikGeneralUtils() = delete;
+
+    // Gives the label its own font face at the largest point size from maxSize down to
+    // minSize at which its text, wrapped by words within the label's width, fits its
+    // height; minSize when none does. The font is left as it is when maxSize < minSize.
+    // Main thread only.
+    static void resizeFontForLabel(QLabel* label, int maxSize, int minSize);
+
+    // Logs "used: %u free: %u total: %u" (bytes, as unsigned 32-bit numbers) from the
+    // kernel's page counts, or "Failed to fetch vm statistics". Any thread.
+    static void print_free_memory();
+    // The same from a file in /proc/meminfo's format.
+    static void print_free_memory(const QString& memInfoPath);
+};

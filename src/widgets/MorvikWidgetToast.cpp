@@ -1,0 +1,86 @@
+#include "widgets/MorvikWidgetToast.h"
+
+#include <QLabel>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/PopPanel.h"
+#include "widgets/MorvikPanelStyle.h"
+#include "widgets/MorvikStyleLoader.h"
+
+MorvikWidgetToast::MorvikWidgetToast(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+MorvikWidgetToast* MorvikWidgetToast::init()
+{
+    MorvikWidgetToast* toast = initWithStyle(0);
+    if (toast)
+        toast->setShowInterval(defaultShowInterval);
+    return toast;
+}
+
+MorvikWidgetToast* MorvikWidgetToast::initWithStyle(int style)
+{
+    return MorvikStyleLoader::load<MorvikWidgetToast>(interfaceFile, style);
+}
+
+QLabel* MorvikWidgetToast::messageLabel() const
+{
+    return m_messageLabel;
+}
+
+QLabel* MorvikWidgetToast::subMessageLabel() const
+{
+    return m_subMessageLabel;
+}
+
+double MorvikWidgetToast::showInterval() const
+{
+    return m_showInterval;
+}
+
+void MorvikWidgetToast::setShowInterval(double seconds)
+{
+    m_showInterval = seconds;
+}
+
+platform::PopPanel* MorvikWidgetToast::popPanel() const
+{
+    return m_popPanel;
+}
+
+void MorvikWidgetToast::animateIn()
+{
+    if (!m_popPanel || m_popPanel->isPoppingOut())
+        return;
+    m_popPanel->popIn();
+    platform::dispatch::after(m_showInterval, this, [this] { animateOutAndRemove(); });
+}
+
+void MorvikWidgetToast::animateOutAndRemove()
+{
+    if (m_popPanel)
+        m_popPanel->popOutAndRemove();
+}
+
+void MorvikWidgetToast::awakeFromInterfaceFile()
+{
+    m_messageLabel = findChild<QLabel*>(QStringLiteral("messageLabel"));
+    m_subMessageLabel = findChild<QLabel*>(QStringLiteral("subMessageLabel"));
+    m_popPanel = new platform::PopPanel(this, this);
+    connect(m_popPanel, &platform::PopPanel::addedToHost, this, [this](QWidget* host) {
+        m_popPanel->conceal();
+        placeInHost(host);
+        platform::dispatch::after(showDelay, this, [this] { animateIn(); });
+    });
+    connect(m_popPanel, &platform::PopPanel::hostResized, this, &MorvikWidgetToast::placeInHost);
+    MorvikPanelStyle::apply(this);
+}
+
+void MorvikWidgetToast::placeInHost(const QWidget* host)
+{
+    // Centred, its bottom one toast-height above the host's bottom edge.
+    move(host->width() / 2 - width() / 2, host->height() - 2 * height());
+}

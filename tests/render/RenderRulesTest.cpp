@@ -1,0 +1,154 @@
+// The render's rules that need no movie: the movie size table, the file names, the
+// frame times, the ending's fade and dots, and how a frame becomes a pixel buffer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include "render/MorvikMovieSize.h"
+#include "render/MorvikRenderOutput.h"
+#include "render/MorvikRenderPixelBuffer.h"
+#include "render/MorvikRenderTimeline.h"
+#include "support/QtPrinters.h"
+#include "support/TestDirs.h"
+
+namespace {
+
+TEST(MovieSize, BoundsOnlyTheHeightAndKeepsTheAspectRatio)
+{
+    struct Case {
+        QSize frame;
+        QSize movie;
+        bool resized;
+    };
+    const Case cases[] = {
+        {{2592, 1936}, {1445, 1080}, true},  {{1936, 2592}, {956, 1280}, true},
+        {{3264, 2448}, {1440, 1080}, true},  {{1080, 1920}, {720, 1280}, true},
+        {{800, 1000}, {1024, 1280}, true},   {{2000, 1000}, {2160, 1080}, true},
+        {{960, 1280}, {960, 1280}, true},  // the bound test triggers although the size stays
+        {{1920, 1080}, {1920, 1080}, false}, {{1280, 720}, {1280, 720}, false},
+        {{640, 480}, {640, 480}, false},      {{720, 1280}, {720, 1280}, false},
+        {{1080, 1080}, {1080, 1080}, false},  {{1200, 1200}, {1080, 1080}, true},
+    };
+    for (const Case& c : cases) {
+        const MorvikMovieSize size = MorvikMovieSize::forFrame(c.frame.width(), c.frame.height());
+        EXPECT_EQ(size.size, c.movie) << c.frame.width() << "x" << c.frame.height();
+        EXPECT_EQ(size.resized, c.resized) << c.frame.width() << "x" << c.frame.height();
+    }
+}
+
+TEST(RenderOutput, NamesTheMovieAfterTheTypedNameOrTheDefaultAndMakesItUnique)
+{
+    struct Case {
+        const char* typed;
+        const char* encoder;
+        QStringList present;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "mp4", {}, "Rendered Clip.mp4"},
+        {"", "mp4", {"Rendered Clip.mp4"}, "Rendered Clip 1.mp4"},
+        {"", "mp4", {"Rendered Clip.mp4", "Rendered Clip 1.mp4"}, "Rendered Clip 2.mp4"},
+        {"", "mov", {"Rendered Clip.mp4"}, "Rendered Clip.mov"},
+        {"Spring", "mov", {}, "Spring.mov"},
+        {"Spring", "mp4", {"Spring.mp4", "Spring 1.mp4", "Spring 2.mp4"}, "Spring 3.mp4"},
+        {"../Spring", "mp4", {}, "Rendered Clip.mp4"},
+        {"a/b", "mp4", {}, "Rendered Clip.mp4"},
+        {".", "mp4", {}, "Rendered Clip.mp4"},
+        {"..", "mp4", {}, "Rendered Clip.mp4"},
+        {"...", "mp4", {}, "....mp4"},
+    };
+    for (const Case& c : cases) {
+        testing_support::ScratchDir folder;
+        for (const QString& name : c.present) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString path = MorvikRenderOutput::uniqueMoviePath(
+            folder.path(), MorvikRenderOutput::baseName(QString::fromUtf8(c.typed)),
+            MorvikRenderOutput::extensionForEncoder(QString::fromLatin1(c.encoder)));
+        EXPECT_EQ(path, folder.filePath(QString::fromUtf8(c.expected))) << "typed \"" << c.typed << "\"";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.present.size()) << "nothing is created";
+    }
+}
+
+TEST(RenderTimeline, TheEndingFadesInBy2OverFInSinglePrecision)
+{
+    struct Case {
+        int frameRate;
+        int fadedFrames;  // drawn below full opacity
+    };
+    for (const Case c : {Case{10, 4}, Case{30, 14}, Case{2, 0}, Case{1, 0}}) {
+        MorvikRenderTimeline::EndingFade fade(c.frameRate);
+        int faded = 0;
+        float alpha = 0;
+        while (fade.isFading()) {
+            alpha = fade.nextAlpha();
+            if (alpha < 1.0f)
+                ++faded;
+        }
+        EXPECT_EQ(faded, c.fadedFrames) << c.frameRate << " frames per second";
+        EXPECT_GE(alpha, 1.0f);
+    }
+    MorvikRenderTimeline::EndingFade atTen(10);
+    for (float expected : {0.2f, 0.4f, 0.6f, 0.8f})
+        EXPECT_NEAR(atTen.nextAlpha(), expected, 1e-6);
+}
+
+TEST(RenderTimeline, EndingDotsChangeEveryFiveCallsAndWrapAfterNineteen)
+{
+    const QStringList expected{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("...")};
+    int counter = 0;
+    for (int call = 0; call < 45; ++call) {
+        EXPECT_EQ(MorvikRenderTimeline::endingDots(counter), expected[(call % 20) / 5]) << "call " << call;
+        counter = MorvikRenderTimeline::nextEndingDotsCounter(counter);
+    }
+}
+
+TEST(RenderPixelBuffer, DrawsAtTheTopLeftOverBlackAtItsOwnSize)
+{
+    QImage small(4, 2, QImage::Format_RGBA8888);
+    small.fill(Qt::white);
+    const platform::PixelBuffer grown = drawPixelBuffer(small, {8, 4}, 1.0f, 1);
+    EXPECT_EQ(grown.image().size(), QSize(8, 4));
+    EXPECT_EQ(grown.image().pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(grown.image().pixelColor(6, 3), QColor(Qt::black));
+
+    QImage large(16, 16, QImage::Format_RGBA8888);
+    large.fill(Qt::red);
+    const platform::PixelBuffer cut = drawPixelBuffer(large, {8, 4}, 1.0f, 1);
+    EXPECT_EQ(cut.image().size(), QSize(8, 4));
+    EXPECT_EQ(cut.image().pixelColor(7, 3), QColor(Qt::red));
+
+    const platform::PixelBuffer none = drawPixelBuffer(QImage(), {8, 4}, 1.0f, 1);
+    EXPECT_EQ(none.image().pixelColor(3, 2), QColor(Qt::black));
+}
+
+TEST(RenderPixelBuffer, FadesOverBlackAndShowsTransparentPartsBlack)
+{
+    QImage picture(8, 4, QImage::Format_RGBA8888);
+    picture.fill(QColor(200, 100, 50));
+    const QColor faded = drawPixelBuffer(picture, {8, 4}, 0.5f, 1).image().pixelColor(2, 2);
+    EXPECT_NEAR(faded.red(), 100, 2);
+    EXPECT_NEAR(faded.green(), 50, 2);
+    EXPECT_EQ(faded.alpha(), 255);
+
+    QImage fitted(8, 4, QImage::Format_RGBA8888);
+    fitted.fill(Qt::transparent);
+    QPainter(&fitted).fillRect(0, 0, 4, 4, Qt::green);
+    const QImage pixels = drawPixelBuffer(fitted, {8, 4}, 1.0f, 1).image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(pixels.pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(pixels.pixelColor(6, 1), QColor(Qt::black));
+}
+
+TEST(RenderPixelBuffer, AppliesTheEffectToTheFrame)
+{
+    QImage picture(8, 4, QImage::Format_RGBA8888);
+    picture.fill(QColor(220, 30, 30));
+    const QColor monochrome = drawPixelBuffer(picture, {8, 4}, 1.0f, 3).image().pixelColor(2, 2);
+    EXPECT_NEAR(monochrome.red(), monochrome.green(), 2);
+    EXPECT_NEAR(monochrome.green(), monochrome.blue(), 2);
+}
+
+}  // namespace

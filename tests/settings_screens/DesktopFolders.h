@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include "support/TestDirs.h"
+
+namespace settings_test {
+
+// Private XDG folders for the user and the system, so that which applications the
+// desktop has is up to the test: none until it installs some.
+class DesktopFolders {
+public:
+    DesktopFolders()
+    {
+        for (const auto& [variable, folder] : variables()) {
+            m_saved.append({variable, qgetenv(variable), qEnvironmentVariableIsSet(variable)});
+            if (folder)
+                qputenv(variable, path(QString::fromLatin1(folder)).toUtf8());
+            else
+                qunsetenv(variable);
+        }
+    }
+    ~DesktopFolders()
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.wasSet)
+                qputenv(saved.variable, saved.value);
+            else
+                qunsetenv(saved.variable);
+        }
+    }
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    void write(const QString& relative, const QString& text) const
+    {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        out.open(QIODevice::WriteOnly | QIODevice::Text);
+        out.write(text.toUtf8());
+    }
+
+    // A desktop file in "user" (the XDG data home) or "system" (the XDG data dirs).
+    void installApp(const QString& id, const QString& mimeTypes, const QString& where = QStringLiteral("user"),
+                    bool hidden = false) const
+    {
+        write(where + QStringLiteral("/data/applications/") + id,
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true %u\n").arg(id)
+                  + (mimeTypes.isEmpty() ? QString() : QStringLiteral("MimeType=%1\n").arg(mimeTypes))
+                  + (hidden ? QStringLiteral("Hidden=true\n") : QString()));
+    }
+    void installMailProgram() const { installApp(QStringLiteral("mailer.desktop"), QStringLiteral("x-scheme-handler/mailto;")); }
+
+private:
+    struct Saved {
+        const char* variable;
+        QByteArray value;
+        bool wasSet;
+    };
+    static QList<std::pair<const char*, const char*>> variables()
+    {
+        return {{"XDG_DATA_HOME", "user/data"},
+                {"XDG_CONFIG_HOME", "user/config"},
+                {"XDG_DATA_DIRS", "system/data"},
+                {"XDG_CONFIG_DIRS", "system/config"},
+                {"XDG_CURRENT_DESKTOP", nullptr}};
+    }
+
+    testing_support::ScratchDir m_dir;
+    QList<Saved> m_saved;
+};
+
+}  // namespace settings_test
