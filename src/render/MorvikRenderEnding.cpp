@@ -6,6 +6,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
+#include "platform/dispatch/Clock.h"
 #include "util/MorvikImageUtils.h"
 
 namespace {
@@ -18,7 +19,8 @@ QImage endingImage(QSize movieSize)
     const QImage image(path);
     if (image.isNull())
         platform::log(QStringLiteral("Ending image %1 not found; the ending stays black").arg(name));
-    return MorvikImageUtils::scaleImage(image, movieSize);
+    // In the pixel buffers' own layout, so each faded frame is one blend over black.
+    return MorvikImageUtils::scaleImage(image, movieSize).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace
@@ -38,13 +40,14 @@ bool MorvikRenderJob::runEndingPhase()
         if (fade.isFading())
             buffer = pixelBufferFromCGImage(ending, fade.nextAlpha(), false);
         onMainAsync([](MorvikRenderThread& thread) { thread.includeMorvikEnding(); });
+        const double handedAt = platform::Clock::current().now();
         const bool appended =
             appendFrame(buffer, MorvikRenderTimeline::endingFrameTime(rangeFrames(), k, m_frameRate));
         platform::log(QStringLiteral("Ending Loop %1 %2 %3")
                           .arg(m_rangeEnd + k)
                           .arg(appended ? 1 : 0)
                           .arg(static_cast<int>(m_writer->status())));
-        pause();
+        pauseAfterAppend(handedAt);
     }
     buffer.reset();
     platform::log(QStringLiteral("Finished appending"));

@@ -30,7 +30,7 @@ void MorvikRenderJob::finishFailed()
     if (!path.isEmpty() && QFile::exists(path))
         QFile::remove(path);
     platform::log(QStringLiteral("Final Exists %1").arg(!path.isEmpty() && QFile::exists(path) ? 1 : 0));
-    if (!isCanceled)
+    if (!isCanceled && !isAbandoned)
         onMainAsync([](MorvikRenderThread& thread) { thread.showFailedAlert(); });
 }
 

@@ -13,6 +13,8 @@
 #include "util/MorvikGeneralUtils.h"
 #include "util/MorvikImageUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 int statusNumber(platform::MovieWriter::Status status)
@@ -27,10 +29,19 @@ void MorvikRenderJob::pause()
     platform::Clock::current().sleepFor(MorvikRenderThread::framePause());
 }
 
+// Counted from the moment the frame was handed to the writer, so that what the loop
+// does meanwhile (the hand-over itself, starting on the next frame, logging) takes
+// place inside the pause rather than after it.
+void MorvikRenderJob::pauseAfterAppend(double handedAt)
+{
+    platform::Clock& clock = platform::Clock::current();
+    clock.sleepFor(std::max(0.0, MorvikRenderThread::framePause() - (clock.now() - handedAt)));
+}
+
 bool MorvikRenderJob::passesLoopTests()
 {
     for (;;) {
-        if (isCanceled) {
+        if (isCanceled || isAbandoned) {
             platform::log(QStringLiteral("First cancel"));
             isRendering = false;
             return false;
@@ -99,10 +110,11 @@ void MorvikRenderJob::runFrameLoop()
     m_prefetch = std::make_unique<MorvikFramePrefetch>([this](int index) { return prepareFrame(index); });
 
     if (const std::optional<platform::PixelBuffer> buffer = m_prefetch->take(first)) {
+        const double handedAt = platform::Clock::current().now();
         appendFrame(buffer, MorvikRenderTimeline::frameTime(0, m_frameRate));
         if (first + 1 < end)
             m_prefetch->prepareAhead(first + 1);
-        pause();
+        pauseAfterAppend(handedAt);
     }
 
     bool succeeded = false;
@@ -112,15 +124,16 @@ void MorvikRenderJob::runFrameLoop()
         const int index = first + position;
         if (index < end) {
             std::optional<platform::PixelBuffer> buffer = m_prefetch->take(index);
+            const double handedAt = platform::Clock::current().now();
+            const bool appended = appendFrame(buffer, MorvikRenderTimeline::frameTime(position, m_frameRate));
             if (index + 1 < end)
                 m_prefetch->prepareAhead(index + 1);
-            const bool appended = appendFrame(buffer, MorvikRenderTimeline::frameTime(position, m_frameRate));
             platform::log(QStringLiteral("Frame %1 append result %2 status %3")
                               .arg(index)
                               .arg(appended ? 1 : 0)
                               .arg(statusNumber(m_writer->status())));
             buffer.reset();
-            pause();
+            pauseAfterAppend(handedAt);
             MorvikGeneralUtils::print_free_memory();
             onMainAsync([number = index + 1](MorvikRenderThread& thread) { thread.updateProgressHandler(number); });
             ++position;

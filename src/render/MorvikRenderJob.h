@@ -35,6 +35,9 @@ public:
 
     std::atomic<bool> isRendering{false};
     std::atomic<bool> isCanceled{false};
+    // The render thread object has gone: the render stops as if cancelled, and nothing
+    // is reported.
+    std::atomic<bool> isAbandoned{false};
 
     // Values of the render; each is set before it is first read elsewhere.
     QString videoPath() const;
@@ -62,6 +65,7 @@ private:
     bool passesLoopTests();
     bool appendFrame(const std::optional<platform::PixelBuffer>& buffer, platform::MediaTime time);
     void pause();
+    void pauseAfterAppend(double handedAt);
     std::optional<platform::PixelBuffer> prepareFrame(int index);
     std::optional<platform::PixelBuffer> pixelBufferFromCGImage(QImage image, float alpha, bool applyEffect);
     bool runEndingPhase();

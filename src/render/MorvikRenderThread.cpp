@@ -30,7 +30,7 @@ MorvikRenderThread::~MorvikRenderThread()
 {
     // A render still writing stops at its next frame and cleans up on its own.
     if (m_job)
-        m_job->isCanceled = true;
+        m_job->isAbandoned = true;
 }
 
 void MorvikRenderThread::setRenderController(MorvikRenderTab* renderController)
@@ -98,6 +98,10 @@ void MorvikRenderThread::outOfMemoryFailed()
 
 RenderedRecord* MorvikRenderThread::createRenderedData(const QString& moviePath, const QString& thumbPath)
 {
+    if (!m_job || m_job->frameRate() < 1) {
+        platform::log(QStringLiteral("Rendered creation failed: no render to record"));
+        return nullptr;
+    }
     platform::store::ManagedObjectContext& context = *ProjectStore::shared().managedObjectContext();
     RenderedRecord* clip = RenderedRecord::insertNew(context);
     if (clip) {

@@ -76,6 +76,15 @@ MorvikSettingsDetailsViewController::MorvikSettingsDetailsViewController(QObject
     SettingsInterface::registerClasses();
 }
 
+MorvikSettingsDetailsViewController::~MorvikSettingsDetailsViewController()
+{
+    // The list outlives this part of the screen until the base class deletes the view.
+    if (platform::TableView* list = m_table) {
+        list->setDataSource(nullptr);
+        list->setDelegate(nullptr);
+    }
+}
+
 QString MorvikSettingsDetailsViewController::settingTitle() const
 {
     return m_settingTitle;

@@ -39,6 +39,7 @@ public:
     static constexpr int fullSensorResponse = 1;  // the confirmation's response code
 
     explicit MorvikSettingsDetailsViewController(QObject* parent = nullptr);
+    ~MorvikSettingsDetailsViewController() override;
 
     // Set by the opener before pushing the screen: the title from "SettingsKeys", the
     // key, and the stored value as text.

@@ -66,6 +66,11 @@ MorvikSettingsViewController::~MorvikSettingsViewController()
 {
     if (sharedActiveField && isViewLoaded() && view()->isAncestorOf(sharedActiveField))
         sharedActiveField = nullptr;
+    // The list outlives this part of the screen until the base class deletes the view.
+    if (platform::TableView* list = m_table) {
+        list->setDataSource(nullptr);
+        list->setDelegate(nullptr);
+    }
 }
 
 platform::UserDefaults* MorvikSettingsViewController::userDefaults() const

@@ -75,6 +75,7 @@ std::optional<PageCounts> readPageCounts(const QString& path)
 
 void MorvikGeneralUtils::resizeFontForLabel(QLabel* label, int maxSize, int minSize)
 {
+    label->setStyleSheet(QString());
     QFont font = label->font();
     const int margin = label->margin();
     const QRect area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
@@ -86,6 +87,8 @@ void MorvikGeneralUtils::resizeFontForLabel(QLabel* label, int maxSize, int minS
             break;
     }
     label->setFont(font);
+    // A host screen's style sheet may set label fonts; the label's own sheet wins over it.
+    label->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(font.pointSize()));
 }
 
 void MorvikGeneralUtils::print_free_memory()

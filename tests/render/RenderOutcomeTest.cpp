@@ -142,6 +142,21 @@ TEST_F(RenderOutcome, CancelStopsBeforeTheNextFrameAndLeavesNothing)
     EXPECT_TRUE(openAlerts().isEmpty());
 }
 
+TEST_F(RenderOutcome, ARenderWhoseThreadObjectGoesStopsAndLeavesNothing)
+{
+    makeProject(10, {64, 48});
+    renderUntilFrame(3);
+    tab.thread = nullptr;
+    thread.reset();
+    finishRender();
+    advance(1.0);
+    EXPECT_TRUE(log.contains(QStringLiteral("First cancel")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Final Exists 0")));
+    EXPECT_TRUE(movies().isEmpty());
+    EXPECT_TRUE(project->rendered().isEmpty());
+    EXPECT_TRUE(openAlerts().isEmpty());
+}
+
 TEST_F(RenderOutcome, AMemoryWarningWhileWritingStopsTheRenderWithItsOwnAlert)
 {
     makeProject(10, {64, 48});

@@ -93,6 +93,29 @@ TEST_F(SettingsListTest, RowsShowTheirTitlesAndTheStoredValues)
     }
 }
 
+TEST_F(SettingsListTest, ATapOnARowFlashesItsBackground)
+{
+    openSettings();
+    auto* cell = cellFor<MorvikSettingsStringCell>(QStringLiteral("otherrate"));
+    ASSERT_NE(cell, nullptr);
+    auto whiteLevel = [cell] { return cell->bgColor().redF(); };
+    EXPECT_NEAR(whiteLevel(), 0.26, 0.01);
+
+    tap(QStringLiteral("otherrate"));
+    const struct {
+        double at;
+        double level;
+    } steps[] = {{0.05, 0.36}, {0.1, 0.46}, {0.3, 0.46}, {0.35, 0.36}, {0.4, 0.26}};
+    double now = 0.0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        clock.advance(step.at - now);
+        now = step.at;
+        EXPECT_NEAR(whiteLevel(), step.level, 0.02);
+    }
+    EXPECT_EQ(pages.opened.size(), 1);  // the tap still selected the row
+}
+
 TEST_F(SettingsListTest, NumberRowsShowTheirNumberAndOnlyTheDelayItsUnit)
 {
     store.setInteger(5, QStringLiteral("captureinterval"));

@@ -34,6 +34,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The app's defaults only: neither the user's settings nor their data are read.
+    QTemporaryDir scratch;
+    qputenv("XDG_CONFIG_HOME", scratch.path().toUtf8());
+    qputenv("XDG_DATA_HOME", scratch.path().toUtf8());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Morvik"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -42,8 +46,6 @@ int main(int argc, char** argv)
     if (arguments.size() != 2)
         return usage(2);
 
-    // The app's defaults only, never the user's own settings.
-    QTemporaryDir scratch;
     platform::UserDefaults store(QDir(scratch.path()).filePath(QStringLiteral("settings.conf")));
     MorvikSettingsHelper::registerDefaults(store);
 

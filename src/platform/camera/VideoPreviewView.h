@@ -18,8 +18,6 @@ public:
     explicit VideoPreviewView(std::shared_ptr<CaptureSession> session, QWidget* parent = nullptr);
     ~VideoPreviewView() override;
 
-    const std::shared_ptr<CaptureSession>& session() const { return m_session; }
-
     VideoGravity videoGravity() const { return m_gravity; }
     void setVideoGravity(VideoGravity gravity);
     bool isMirrored() const;

@@ -150,12 +150,7 @@ void MovieWriter::startSessionAtSourceTime(MediaTime time)
 
 bool MovieWriter::isReadyForMoreMediaData() const
 {
-    if (m_status != Status::Writing || m_inputFinished)
-        return false;
-    if (!m_queue)
-        return true;
-    std::lock_guard lock(m_queue->mutex);
-    return m_queue->waiting.size() < kWaitingFrames;
+    return m_status == Status::Writing && !m_inputFinished;
 }
 
 bool MovieWriter::openEncoder(qint32 timescale)

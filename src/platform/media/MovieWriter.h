@@ -20,8 +20,8 @@ class PixelBuffer;
 //
 // Appending hands the frame to an encoding thread of the writer's own and returns, so
 // the caller can prepare the next frame meanwhile. One appended frame may wait while
-// another is encoded: the writer is not ready for more data until that one has been
-// taken, and an append made anyway waits for it. Encoding errors show in status().
+// another is encoded; an append that finds one waiting blocks until the encoder takes
+// it, which keeps memory bounded without a busy wait. Encoding errors show in status().
 class MovieWriter {
 public:
     enum class FileType { MPEG4, QuickTimeMovie };

@@ -148,11 +148,6 @@ void TableView::setCornerRadius(int radius)
     updateCornerMask();
 }
 
-TableViewDataSource* TableView::source() const
-{
-    return m_dataSource;
-}
-
 TableViewDelegate& TableView::delegateOrDefault() const
 {
     return m_delegate ? *m_delegate : defaultDelegate();

@@ -120,7 +120,6 @@ private:
         End end = End::Stay;
     };
 
-    TableViewDataSource* source() const;
     TableViewDelegate& delegateOrDefault() const;
     const TableLayout& loadedLayout() const;
     TableLayout buildLayout(QList<int>* counts);
