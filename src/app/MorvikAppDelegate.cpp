@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/MorvikMainViewController.h"
 #include "app/ProjectStore.h"
+#include "app/ResignActive.h"
 #include "app/store/ProjectStoreStack.h"
 #include "platform/core/Log.h"
 #include "platform/core/Secrets.h"
@@ -83,6 +84,8 @@ void MorvikAppDelegate::setupSharingService()
 void MorvikAppDelegate::applicationWillResignActive()
 {
     platform::log(QStringLiteral("applicationWillResignActive"));
+    if (m_navigationController)
+        pauseWorkBeforeResigningActive(m_navigationController->viewControllers());
 }
 
 void MorvikAppDelegate::applicationDidEnterBackground()

@@ -1,7 +1,10 @@
 #include "BuildSettings.h"
 #include "app/AppFolders.h"
 #include "app/MorvikAppDelegate.h"
+#include "platform/camera/CameraSystem.h"
 #include "platform/core/Log.h"
+
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -25,10 +28,15 @@ int main(int argc, char** argv)
         return 0;
     }
     if (hasArgument(argc, argv, "--help")) {
-        std::printf("Usage: morvik [--version] [--help]\n"
-                    "  MORVIK_CAMERA=synthetic   use the synthetic camera\n");
+        std::printf("Usage: morvik [--version] [--help] [--synthetic-camera]\n"
+                    "  --synthetic-camera        use the synthetic camera (also MORVIK_CAMERA=synthetic)\n");
         return 0;
     }
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    platform::camera::CameraSystem::configure(arguments);
 
     return platform::applicationMain(argc, argv, [] {
         platform::Log::installQtMessageHandler();
