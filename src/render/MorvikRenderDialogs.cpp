@@ -222,9 +222,13 @@ void MorvikRenderThread::showUploadOptions()
         if (self)
             platform::dispatch::after(kPublishReturnDelay, self, [self] { self->showRenderedAlert(); });
     };
-    QWidget* host = hostView();
+    // Without a saved record there is no clip to publish; the result just comes back.
+    RenderedRecord* clip = lastRenderedClip();
+    QWidget* host = clip ? hostView() : nullptr;
+    if (!clip)
+        platform::log(QStringLiteral("Publish: the clip has no record to publish"));
     if (publishChoice && host)
-        publishChoice(host, lastRenderedClip(), bringResultBack);
+        publishChoice(host, clip, bringResultBack);
     else
         bringResultBack();
 }

@@ -1,11 +1,11 @@
 // The frame loop on "mediaInputQueue": one pixel buffer per frame of the render range
 // at its presentation time, a pause after each, then the ending clip.
+#include "render/MorvikEffectChoice.h"
 #include "render/MorvikFramePrefetch.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderPixelBuffer.h"
 #include "render/MorvikRenderThread.h"
 #include "render/MorvikRenderTimeline.h"
-#include "render/MorvikEffectChoice.h"
 
 #include "platform/core/Log.h"
 #include "platform/dispatch/Clock.h"
@@ -14,15 +14,6 @@
 #include "util/MorvikImageUtils.h"
 
 #include <algorithm>
-
-namespace {
-
-int statusNumber(platform::MovieWriter::Status status)
-{
-    return static_cast<int>(status);
-}
-
-}  // namespace
 
 void MorvikRenderJob::pause()
 {
@@ -131,7 +122,7 @@ void MorvikRenderJob::runFrameLoop()
             platform::log(QStringLiteral("Frame %1 append result %2 status %3")
                               .arg(index)
                               .arg(appended ? 1 : 0)
-                              .arg(statusNumber(m_writer->status())));
+                              .arg(static_cast<int>(m_writer->status())));
             buffer.reset();
             pauseAfterAppend(handedAt);
             MorvikGeneralUtils::print_free_memory();

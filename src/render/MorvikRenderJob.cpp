@@ -130,9 +130,11 @@ void MorvikRenderJob::main()
         platform::log(QStringLiteral("Render encoder \"%1\" is neither mp4 nor mov; nothing rendered").arg(m_encoder));
         return;
     }
+    // Cleared before the queue starts, which may write the whole ending before this
+    // thread runs again.
+    endingAppended = false;
     setupRenderWithFormat(type, videoPath(), m_movieSize.size);
     startRendering();
-    endingAppended = false;
 }
 
 void MorvikRenderJob::setupRenderWithFormat(platform::MovieWriter::FileType type, const QString& path, QSize size)

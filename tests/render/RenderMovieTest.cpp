@@ -73,6 +73,11 @@ struct TimesCase {
     bool ending;
 };
 
+void PrintTo(const TimesCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class RenderTimes : public RenderFixture, public ::testing::WithParamInterface<TimesCase> {};
 
 TEST_P(RenderTimes, WritesEveryFrameOfTheRangeAtItsTimeAndTheEndingAfter)
@@ -143,6 +148,11 @@ struct ContainerCase {
     const char* extension;
     const char* brand;
 };
+
+void PrintTo(const ContainerCase& c, std::ostream* out)
+{
+    *out << c.encoder;
+}
 
 class RenderContainers : public RenderFixture, public ::testing::WithParamInterface<ContainerCase> {};
 

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -85,14 +87,21 @@ QImage decodeFrame(const QString& path, int index)
         auto take = [&] {
             while (result.isNull() && avcodec_receive_frame(codec, frame) == 0) {
                 if (decoded++ == index) {
-                    result = QImage(frame->width, frame->height, QImage::Format_RGB888);
+                    // swscale may write whole aligned blocks past a row's end: convert into
+                    // its own padded buffer, then copy the rows out.
+                    uint8_t* planes[4] = {};
+                    int strides[4] = {};
+                    if (av_image_alloc(planes, strides, frame->width, frame->height, AV_PIX_FMT_RGB24, 64) < 0)
+                        break;
                     SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
                                                      frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
                                                      nullptr, nullptr, nullptr);
-                    uint8_t* planes[1] = {result.bits()};
-                    const int strides[1] = {int(result.bytesPerLine())};
                     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
                     sws_freeContext(sws);
+                    result = QImage(frame->width, frame->height, QImage::Format_RGB888);
+                    for (int y = 0; y < frame->height; ++y)
+                        std::memcpy(result.scanLine(y), planes[0] + qsizetype(y) * strides[0], size_t(frame->width) * 3);
+                    av_freep(&planes[0]);
                 }
             }
         };

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
 #include <libswscale/swscale.h>
@@ -96,7 +98,12 @@ struct MovieWriter::FrameQueue {
     std::thread thread;
 };
 
-MovieWriter::MovieWriter(QString path, FileType type) : m_path(std::move(path)), m_type(type) {}
+MovieWriter::MovieWriter(QString path, FileType type) : m_path(std::move(path)), m_type(type)
+{
+    // libx264 prints its statistics for every movie; only errors belong in the log.
+    static std::once_flag quietLibraries;
+    std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_ERROR); });
+}
 
 MovieWriter::~MovieWriter()
 {

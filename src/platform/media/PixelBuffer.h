@@ -5,7 +5,8 @@
 namespace platform {
 
 // One video frame to append: 32-bit ARGB with premultiplied alpha, black when new.
-// image() paints straight into the buffer's memory.
+// image() paints straight into the buffer's memory; another 32-bit image may also be
+// put in its place (see MovieWriter::appendPixelBuffer).
 class PixelBuffer {
 public:
     PixelBuffer(int width, int height);
