@@ -7,6 +7,8 @@
 //   peak resident memory at 100 frames: N kB
 //   peak resident memory at 300 frames: N kB
 //   capture memory ratio: R   the second over the first (target 1.1 or less)
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,18 +32,6 @@ constexpr int kFrames = 300;
 constexpr int kEarlyFrames = 100;
 constexpr int kIntervalMs = 100;
 constexpr int kLandscapeRight = 3;  // the sensor's own orientation: 1920 wide, 1080 high
-
-void pointHomeAt(const QString& home)
-{
-    for (const char* sub : {"data", "config", "cache", "Documents", "Videos"})
-        QDir(home).mkpath(QString::fromLatin1(sub));
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 void writeCaptureSettings()
 {
@@ -83,7 +73,7 @@ int main(int argc, char** argv)
     QTemporaryDir home(QDir(parent).filePath(QStringLiteral("bench-capture-XXXXXX")));
     if (!home.isValid())
         return fail("cannot make the private home");
-    pointHomeAt(home.path());
+    bench_support::pointHomeAt(home.path());
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Morvik"));

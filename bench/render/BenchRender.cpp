@@ -6,6 +6,8 @@
 //   render floor ratio: R     wall time / (0.05 s x appended frames), effect 1 then 4
 //   render pipeline ratio: R  without the pauses, against the ffmpeg command line
 //   render memory ratio: R    peak resident memory, 300 frames against 100
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,18 +22,6 @@
 namespace {
 
 const QSize kFrameSize(1920, 1080);
-
-void pointHomeAt(const QString& home)
-{
-    for (const char* sub : {"data", "config", "cache", "Documents", "Videos"})
-        QDir(home).mkpath(QString::fromLatin1(sub));
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 // In a child: one render, reported on standard output as "result seconds appended peakKb".
 int runChild(const QStringList& arguments)
@@ -120,7 +110,7 @@ int main(int argc, char** argv)
             home = temporary->path();
         }
         QDir(home).removeRecursively();
-        pointHomeAt(home);
+        bench_support::pointHomeAt(home);
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Morvik"));

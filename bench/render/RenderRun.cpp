@@ -1,5 +1,7 @@
 #include "RenderRun.h"
 
+#include "BenchSupport.h"
+
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
 #include "app/store/FrameRecord.h"
@@ -45,18 +47,6 @@ public:
 
     MorvikRenderProjectScreen* screen = nullptr;
 };
-
-qint64 peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 ProjectRecord* benchProject()
 {
@@ -131,6 +121,6 @@ RenderRun::Result RenderRun::run() const
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
     result.succeeded = log.contains(QStringLiteral("Rendering successful"));
     result.appendedFrames = frames + (ending ? 3 * frameRate - 1 : 0);
-    result.peakResidentKb = peakResidentKb();
+    result.peakResidentKb = bench_support::peakResidentKb();
     return result;
 }

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,6 +15,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/services/Analytics.h"
 #include "render/MorvikRenderSoundtrack.h"
+#include "support/AnalyticsEvents.h"
 #include "support/MovieProbe.h"
 #include "support/QtPrinters.h"
 #include "support/TestDirs.h"
@@ -28,23 +27,6 @@ namespace {
 using render_testing::RenderFixture;
 using render_testing::waitUntil;
 
-QStringList analyticsEvents()
-{
-    platform::Analytics& analytics = platform::Analytics::shared();
-    if (!analytics.isSessionStarted())
-        analytics.startSession(QString(), QDir(testing_support::testHome()).filePath(QStringLiteral("analytics")));
-    QFile file(analytics.logFilePath());
-    QStringList names;
-    if (!file.open(QIODevice::ReadOnly))
-        return names;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject record = QJsonDocument::fromJson(line).object();
-        if (record.value(QStringLiteral("type")).toString() == QStringLiteral("event"))
-            names.append(record.value(QStringLiteral("name")).toString());
-    }
-    return names;
-}
-
 int countOf(const QStringList& events, const char* name)
 {
     return int(events.count(QString::fromLatin1(name)));
@@ -52,8 +34,8 @@ int countOf(const QStringList& events, const char* name)
 
 class RenderOutcome : public RenderFixture {
 protected:
-    void SetUp() override { eventsBefore = analyticsEvents(); }
-    QStringList newEvents() const { return analyticsEvents().mid(eventsBefore.size()); }
+    void SetUp() override { eventsBefore = testing_support::analyticsEvents(); }
+    QStringList newEvents() const { return testing_support::analyticsEvents().mid(eventsBefore.size()); }
     QStringList albumFiles() const
     {
         return QDir(platform::PhotoLibrary::albumPath()).entryList(QDir::Files | QDir::Hidden);
@@ -184,11 +166,11 @@ TEST_F(RenderOutcome, AMemoryWarningAfterTheRenderChangesNothing)
     makeProject(2, {64, 48});
     setSetting(QStringLiteral("renderending"), QStringLiteral("disabled"));
     render();
-    const QStringList before = analyticsEvents();
+    const QStringList before = testing_support::analyticsEvents();
     thread->outOfMemoryFailed();
     advance(1.0);
     EXPECT_EQ(movies().size(), 1);
-    EXPECT_EQ(analyticsEvents(), before);
+    EXPECT_EQ(testing_support::analyticsEvents(), before);
     EXPECT_FALSE(log.contains(QStringLiteral("Finishing due out of memory")));
 }
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "AnalyticsEvents.h"
+#include "support/AnalyticsEvents.h"
 #include "HostedPanels.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/PopPanel.h"
@@ -64,7 +64,7 @@ protected:
     {
         QDesktopServices::setUrlHandler(reviewScheme(), &pages, "open");
         platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("userrate"));
-        eventsBefore = widgets_test::analyticsEvents().size();
+        eventsBefore = testing_support::analyticsEvents().size();
     }
     void TearDown() override { QDesktopServices::unsetUrlHandler(reviewScheme()); }
     static QString reviewScheme() { return MorvikStoreReview::pageURL().scheme(); }
@@ -90,7 +90,7 @@ protected:
     }
 
     static void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    QStringList newEvents() const { return widgets_test::analyticsEvents().mid(eventsBefore); }
+    QStringList newEvents() const { return testing_support::analyticsEvents().mid(eventsBefore); }
     static QVariant storedRating()
     {
         return platform::UserDefaults::standard().objectForKey(QStringLiteral("userrate"));
@@ -170,7 +170,7 @@ TEST_F(AlertTest, TheRatingPromptStoresTheAnswerAndOpensTheReviewPageAfterItsPop
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eventsBefore = widgets_test::analyticsEvents().size();
+        eventsBefore = testing_support::analyticsEvents().size();
         pages.urls.clear();
         MorvikWidgetAlert* alert = showAtRest(MorvikWidgetAlert::rateStyle);
         QPointer<MorvikWidgetAlert> alive(alert);

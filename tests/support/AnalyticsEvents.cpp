@@ -1,4 +1,4 @@
-#include "AnalyticsEvents.h"
+#include "support/AnalyticsEvents.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include "platform/services/Analytics.h"
 #include "support/TestDirs.h"
 
-namespace widgets_test {
+namespace testing_support {
 
 QStringList analyticsEvents()
 {
@@ -27,4 +27,4 @@ QStringList analyticsEvents()
     return names;
 }
 
-}  // namespace widgets_test
+}  // namespace testing_support
