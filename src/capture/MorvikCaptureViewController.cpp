@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "capture/MorvikCaptureMenu.h"
 #include "capture/MorvikCaptureMenuInterface.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikWidgetCaptureMore.h"
@@ -90,6 +91,8 @@ PresetChoice presetFor(const QString& resolution, bool portrait)
 MorvikCaptureViewController::MorvikCaptureViewController(QObject* parent)
     : platform::ViewController(QStringLiteral("ViewCapture"), parent)
 {
+    // The interface file's bar of five items is the capture menu.
+    MorvikCaptureMenu::registerInterfaceClass();
 }
 
 MorvikCaptureViewController::~MorvikCaptureViewController()
