@@ -9,7 +9,7 @@
 #include "capture/MorvikCaptureMenuInterface.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikWidgetCaptureMore.h"
-#include "capture/PressGestures.h"
+#include "platform/ui/PressGestures.h"
 #include "capture/WidgetAlpha.h"
 #include "platform/camera/CaptureDevice.h"
 #include "platform/camera/CaptureDeviceInput.h"
@@ -150,10 +150,10 @@ bool MorvikCaptureViewController::isTouchAdjustMode()
 void MorvikCaptureViewController::viewDidLoad()
 {
     QWidget* container = previewContainer();
-    auto* gestures = new PressGestures(container, longPressDuration);
-    connect(gestures, &PressGestures::tapped, this,
+    auto* gestures = new platform::PressGestures(container, longPressDuration);
+    connect(gestures, &platform::PressGestures::tapped, this,
             [this, container](QPoint at) { handleTapGesture(container->mapTo(view(), at)); });
-    connect(gestures, &PressGestures::longPressBegan, this,
+    connect(gestures, &platform::PressGestures::longPressBegan, this,
             [this, container](QPoint at) { handleLongPressGesture(container->mapTo(view(), at)); });
     // The overlays let touches through to the preview.
     for (QWidget* overlay : {dimView(), static_cast<QWidget*>(elapsedTimeLabel())})

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace platform {
+
 // Taps and long presses on one view, from its mouse events (touches arrive as mouse
 // events): a press held still for `longPressDuration` seconds begins a long press; a
 // press released sooner, still near where it began, is a tap. A press that wanders
@@ -35,5 +37,7 @@ private:
     double m_longPressDuration;
     std::optional<QPoint> m_pressedAt;  // while a press may still tap or hold
     bool m_held = false;
-    platform::TimerId m_hold = 0;
+    TimerId m_hold = 0;
 };
+
+}  // namespace platform

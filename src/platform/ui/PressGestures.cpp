@@ -1,9 +1,11 @@
-#include "capture/PressGestures.h"
+#include "platform/ui/PressGestures.h"
 
 #include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/dispatch/Dispatch.h"
+
+namespace platform {
 
 PressGestures::PressGestures(QWidget* view, double longPressDuration)
     : QObject(view), m_view(view), m_longPressDuration(longPressDuration)
@@ -26,7 +28,7 @@ bool PressGestures::eventFilter(QObject* watched, QEvent* event)
         cancelHold();
         m_pressedAt = at;
         m_held = false;
-        m_hold = platform::dispatch::after(m_longPressDuration, this, [this, at] {
+        m_hold = dispatch::after(m_longPressDuration, this, [this, at] {
             m_hold = 0;
             m_held = true;
             emit longPressBegan(at);
@@ -54,5 +56,7 @@ bool PressGestures::eventFilter(QObject* watched, QEvent* event)
 void PressGestures::cancelHold()
 {
     if (m_hold)
-        platform::Clock::current().cancel(std::exchange(m_hold, 0));
+        Clock::current().cancel(std::exchange(m_hold, 0));
 }
+
+}  // namespace platform

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "capture/PressGestures.h"
+#include "platform/ui/PressGestures.h"
 #include "platform/dispatch/Clock.h"
 
 namespace {
@@ -29,12 +29,12 @@ TEST(PressGesturesTest, APressIsATapALongPressOrNothing)
         platform::ManualClock clock;
         QWidget view;
         view.resize(200, 200);
-        PressGestures gestures(&view, 1.0);
+        platform::PressGestures gestures(&view, 1.0);
         int taps = 0;
         int longPresses = 0;
         QPoint longPressAt;
-        QObject::connect(&gestures, &PressGestures::tapped, [&](QPoint) { ++taps; });
-        QObject::connect(&gestures, &PressGestures::longPressBegan, [&](QPoint at) {
+        QObject::connect(&gestures, &platform::PressGestures::tapped, [&](QPoint) { ++taps; });
+        QObject::connect(&gestures, &platform::PressGestures::longPressBegan, [&](QPoint at) {
             ++longPresses;
             longPressAt = at;
         });
