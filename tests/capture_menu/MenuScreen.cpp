@@ -8,6 +8,7 @@
 
 #include "app/AppFolders.h"
 #include "capture/MorvikCaptureThread.h"
+#include "support/WaitUntil.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -15,18 +16,7 @@ namespace capture_menu_testing {
 
 namespace {
 
-// Serves events until `done`, within a generous real-time bound only a broken capture reaches.
-bool waitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testing_support::waitUntil;
 
 void sendMouse(QWidget* widget, QEvent::Type type, QPoint at)
 {

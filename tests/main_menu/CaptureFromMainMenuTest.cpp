@@ -22,6 +22,7 @@
 #include "capture/MorvikCaptureMenu.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikCaptureViewController.h"
+#include "support/WaitUntil.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Clock.h"
@@ -31,17 +32,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using testing_support::waitUntil;
 
 void tapItem(MorvikCaptureMenu* menu, int item)
 {

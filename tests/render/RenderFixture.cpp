@@ -36,18 +36,6 @@ platform::store::ManagedObjectContext& context()
 
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 StandInProjectScreen::StandInProjectScreen() : host(std::make_unique<QWidget>())
 {
     host->resize(360, 640);

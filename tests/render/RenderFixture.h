@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -25,9 +27,7 @@ class RenderedRecord;
 
 namespace render_testing {
 
-// Serves the main thread's events until `done` or a generous real-time bound; false
-// when the bound passed.
-bool waitUntil(const std::function<bool()>& done);
+using testing_support::waitUntil;
 
 // The project screen as the render sees it: frames, trim range and a shown view.
 class StandInProjectScreen : public MorvikRenderProjectScreen {
