@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QValidator>
 #include <QWidget>
 
 #include "platform/core/Localize.h"
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ClockAnimation.h"
+#include "settings/MorvikSettingsHelper.h"
+#include "settings/NumberFieldValidator.h"
 #include "widgets/MorvikStyleLoader.h"
 
 namespace {
@@ -23,32 +24,6 @@ const QString kTimeScaleKey = QStringLiteral("capturetimescale");
 // Segment index = unit, as the settings store names it.
 const char* const kTimeScales[] = {"milliseconds", "seconds", "minutes"};
 const char* const kSegmentTitles[] = {"Millisecs", "Seconds", "Minutes"};
-
-// Any text of at most five characters; a longer result (a sixth key, a long paste) is
-// refused whole, which is what a QValidator's Invalid does to a line edit.
-class LengthValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        return input.size() <= MorvikWidgetCaptureInterval::maxValueLength ? Acceptable : Invalid;
-    }
-};
-
-// The leading decimal digits (after blanks and a sign); 0 when there are none.
-int leadingInteger(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    const bool negative = i < text.size() && text[i] == QLatin1Char('-');
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    qint64 value = 0;
-    for (; i < text.size() && text[i].isDigit() && value < 1'000'000'000; ++i)
-        value = value * 10 + text[i].digitValue();
-    return int(negative ? -value : value);
-}
 
 }  // namespace
 
@@ -114,12 +89,9 @@ void MorvikWidgetCaptureInterval::dismissWidgetWithAction(QAbstractButton* butto
 
 void MorvikWidgetCaptureInterval::storeInterval()
 {
-    int value = leadingInteger(m_valueField ? m_valueField->text() : QString());
-    if (value <= 0)
-        value = 1;
     const QString timeScale = selectedTimeScale();
-    if (timeScale == QLatin1String(kTimeScales[0]) && value < minimumMilliseconds)
-        value = minimumMilliseconds;
+    const int value = int(MorvikSettingsHelper::boundedNumber(
+        kIntervalKey, m_valueField ? m_valueField->text() : QString(), timeScale));
     if (m_valueField)
         m_valueField->setText(QString::number(value));
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -152,7 +124,7 @@ void MorvikWidgetCaptureInterval::awakeFromInterfaceFile()
     m_motionButton = findChild<QAbstractButton*>(QStringLiteral("motionButton"));
     if (m_valueField) {
         m_valueField->setText(QString::number(platform::UserDefaults::standard().integerForKey(kIntervalKey)));
-        m_valueField->setValidator(new LengthValidator(m_valueField));
+        m_valueField->setValidator(new NumberFieldValidator(m_valueField));
         m_valueField->setInputMethodHints(Qt::ImhDigitsOnly);
         // Editing starts when the user touches the field, not when the panel opens.
         m_valueField->setFocusPolicy(Qt::ClickFocus);

@@ -25,10 +25,8 @@ class MorvikWidgetCaptureInterval : public MorvikModalPanel {
     Q_OBJECT
 public:
     static constexpr const char* interfaceFile = "WidgetCaptureInterval";
-    static constexpr int maxValueLength = 5;
     static constexpr int editingLift = 90;
     static constexpr double editingLiftDuration = 0.25;
-    static constexpr int minimumMilliseconds = 100;
 
     // Made by the interface-file loader; owners use init.
     explicit MorvikWidgetCaptureInterval(QWidget* parent = nullptr);
