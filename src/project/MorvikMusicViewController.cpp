@@ -244,7 +244,8 @@ void MorvikMusicViewController::layoutTab()
     const int textTop = m_songShown ? 42 : 80;
     m_ui.secText->setGeometry(kMargin, textTop, inner, 30);
     const int waveTop = textTop + 34;
-    const int waveHeight = std::clamp(view()->height() / 5, 45, 90);
+    // The waveform takes what the other rows leave, within a readable range.
+    const int waveHeight = std::clamp(view()->height() - 172, 30, 90);
     QWidget* waveView = m_ui.waveView;
     waveView->setGeometry(kMargin, waveTop, inner, waveHeight);
     m_ui.waveImage->setGeometry(0, 0, inner, waveHeight);

@@ -252,3 +252,44 @@ TEST(SoundtrackWaveform, OneLineAColumnFromTheAbsoluteValues)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundtrackTab, TheInterfaceFileHoldsEveryOutletWithItsClass)
+{
+    platform::LogCapture log;
+    showTab();
+    const MorvikMusicViewController::Outlets& ui = tab->ui();
+    const std::pair<QWidget*, const char*> outlets[] = {
+        {ui.firstText, "firstText"},       {ui.secText, "secText"},
+        {ui.waveLabel, "waveLabel"},       {ui.durationText, "durationText"},
+        {ui.atText, "atText"},             {ui.fromText, "fromText"},
+        {ui.toText, "toText"},             {ui.checkSpectrumLabel, "checkSpectrumLabel"},
+        {ui.waveImage, "waveImage"},       {ui.playButton, "playButton"},
+        {ui.stopButton, "stopButton"},     {ui.addButton, "addButton"},
+        {ui.checkSpectrum, "checkSpectrum"}, {ui.waveView, "waveView"},
+        {ui.sliderView, "sliderView"},     {ui.positionView, "positionView"},
+        {ui.infoView, "infoView"}};
+    for (const auto& [widget, name] : outlets)
+        EXPECT_EQ(widget->objectName(), QString::fromLatin1(name));
+    // The bar and the mark lie over the waveform, measured from its left edge.
+    EXPECT_EQ(ui.sliderView->parentWidget(), ui.waveView);
+    EXPECT_EQ(ui.positionView->parentWidget(), ui.waveView);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SoundtrackTab, EverythingStaysInsideTheTabAtTheSmallestWindow)
+{
+    choose(eightSecondSong());
+    for (const QSize size : {QSize(320, 200), QSize(480, 240), QSize(1200, 400)}) {
+        SCOPED_TRACE(size.width());
+        tab->view()->resize(size);
+        for (QWidget* child : tab->view()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden()) {
+                EXPECT_TRUE(tab->view()->rect().contains(child->geometry())) << child->objectName().toStdString();
+            }
+        }
+    }
+}
+
+}  // namespace
