@@ -1,4 +1,5 @@
 #include "ScreenshotScenes.h"
+#include "SoundtrackScenes.h"
 
 #include <QTextStream>
 #include <optional>
@@ -38,14 +39,17 @@ void select(platform::TableView& table, platform::TableViewDelegate& delegate, c
 
 QStringList examples()
 {
-    return {QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
+    return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
-            QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")};
+            QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")} +
+           SoundtrackScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
     const QStringList steps = scene.split(QLatin1Char('/'));
+    if (steps.value(0) == QLatin1String("soundtrack"))
+        return SoundtrackScenes::open(steps, navigation);
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)
         return fail(QStringLiteral("No such screen: %1").arg(scene));
 

@@ -64,7 +64,7 @@ MediaPickerController::MediaPickerController(const MusicLibrary& library)
         "padding: 4px 12px; font-size: 13px; }"
         "QPushButton#pickerCancel:focus { border: 1px solid white; }"));
     m_promptLabel->setObjectName(QStringLiteral("pickerPrompt"));
-    m_promptLabel->setAlignment(Qt::AlignCenter);
+    m_promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_cancelButton->setObjectName(QStringLiteral("pickerCancel"));
     m_emptyLabel->setObjectName(QStringLiteral("pickerEmpty"));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
@@ -131,6 +131,7 @@ void MediaPickerController::dismiss(bool animated)
     if (QWidget* window = m_window.data())
         window->removeEventFilter(this);
     if (!animated) {
+        hide();
         deleteLater();
         return;
     }
@@ -140,7 +141,10 @@ void MediaPickerController::dismiss(bool animated)
             m_shown = value.isValid() ? value.toDouble() : 0.0;
             layoutContents();
         },
-        [this] { deleteLater(); });
+        [this] {
+            hide();
+            deleteLater();
+        });
 }
 
 bool MediaPickerController::eventFilter(QObject* watched, QEvent* event)
@@ -197,7 +201,7 @@ void MediaPickerController::layoutContents()
     const int barHeight = 48;
     const int cancelWidth = std::max(80, m_cancelButton->sizeHint().width());
     m_cancelButton->setGeometry(width() - cancelWidth - 12, 9, cancelWidth, 30);
-    m_promptLabel->setGeometry(cancelWidth + 24, 0, std::max(0, width() - 2 * (cancelWidth + 24)), barHeight);
+    m_promptLabel->setGeometry(16, 0, std::max(0, width() - cancelWidth - 40), barHeight);
     m_table->setGeometry(0, barHeight, width(), std::max(0, sheetHeight - barHeight));
     m_emptyLabel->setGeometry(24, barHeight, std::max(0, width() - 48), std::max(0, sheetHeight - barHeight) / 2);
 }
