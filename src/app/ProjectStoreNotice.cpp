@@ -41,7 +41,7 @@ void show(const QString& error, const QString& storePath)
     if (!alert)
         return;
     if (QLabel* title = alert->titleLabel())
-        title->setText(platform::localized("Projects can't be opened"));
+        title->setText(platform::localized("Can't open projects"));
     if (QLabel* text = alert->messageLabel())
         text->setText(message(error, storePath));
     if (QPushButton* button = alert->firstButton())

@@ -104,7 +104,7 @@ TEST(StoreFailureTest, TheUserIsToldAndTheStoreAndTheFoldersStayAsTheyWere)
             EXPECT_TRUE(run.log.contains(QStringLiteral("Unresolved error The store file is damaged or is not a store, ") +
                                          store + QStringLiteral(": ")))
                 << run.log.toStdString();
-            EXPECT_EQ(alert[1], QStringLiteral("Projects can't be opened"));
+            EXPECT_EQ(alert[1], QStringLiteral("Can't open projects"));
             EXPECT_TRUE(alert[2].startsWith(QStringLiteral("The store file is damaged or is not a store.")))
                 << alert[2].toStdString();
             EXPECT_TRUE(alert[2].contains(store)) << alert[2].toStdString();
