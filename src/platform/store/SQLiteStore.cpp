@@ -1,6 +1,7 @@
 #include "platform/store/SQLiteStore.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include "platform/core/Log.h"
@@ -63,8 +64,10 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const ManagedObjectModel& model, 
             return store;
     }
     // A sound store in a folder or on a disk that refuses writes can still be read;
-    // its saves then fail like those of a read-only file.
-    if (!empty) {
+    // its saves then fail like those of a read-only file. (Any other failure, such as
+    // a lock held too long, is not a reason to read around another writer.)
+    const QFileInfo file(path);
+    if (!empty && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable())) {
         QString readError;
         if (auto readOnly = openForReading(path, &readError)) {
             log(QStringLiteral("The store can only be read: %1: %2").arg(path, reason));
