@@ -23,7 +23,6 @@ public:
     ProjectStoreStack(const ProjectStoreStack&) = delete;
     ProjectStoreStack& operator=(const ProjectStoreStack&) = delete;
 
-    const QString& storePath() const { return m_storePath; }
     void setUnresolvedErrorNotice(UnresolvedErrorNotice notice);
 
     // The first call builds the model, then the coordinator with its store, then the
