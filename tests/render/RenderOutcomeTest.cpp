@@ -14,6 +14,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/services/Analytics.h"
+#include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderSoundtrack.h"
 #include "support/AnalyticsEvents.h"
 #include "support/MovieProbe.h"
@@ -108,7 +109,11 @@ TEST_F(RenderOutcome, CancelStopsBeforeTheNextFrameAndLeavesNothing)
     renderUntilFrame(3);
     MorvikWidgetProgress* panel = MorvikRenderThread::openProgressPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(movies().size(), 1);  // the partial movie
+    // The partial movie, under its temporary name only.
+    EXPECT_TRUE(movies().isEmpty());
+    const QString partial =
+        MorvikRenderOutput::temporaryPath(QDir(renderedFolder()).filePath(QStringLiteral("Rendered Clip.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(partial));
     panel->firstButton()->click();
     EXPECT_TRUE(thread->isCanceled());
     finishRender();
@@ -119,6 +124,7 @@ TEST_F(RenderOutcome, CancelStopsBeforeTheNextFrameAndLeavesNothing)
     EXPECT_FALSE(log.lines().contains(QStringLiteral("Frame 3 append result 1 status 1")));
     EXPECT_FALSE(thread->isRendering());
     EXPECT_TRUE(movies().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(partial));
     EXPECT_TRUE(project->rendered().isEmpty());
     advance(1.0);
     EXPECT_TRUE(openAlerts().isEmpty());
@@ -174,7 +180,7 @@ TEST_F(RenderOutcome, AMemoryWarningAfterTheRenderChangesNothing)
     EXPECT_FALSE(log.contains(QStringLiteral("Finishing due out of memory")));
 }
 
-TEST_F(RenderOutcome, AWriterThatFailsShowsRenderFailedAndLeavesNoClip)
+TEST_F(RenderOutcome, AFolderThatCannotBeMadeIsNamedInTheFailureAndNothingIsKept)
 {
     makeProject(3, {64, 48});
     // A file where the "rendered" folder should be: the movie cannot be created there.
@@ -185,6 +191,8 @@ TEST_F(RenderOutcome, AWriterThatFailsShowsRenderFailedAndLeavesNoClip)
     render();
     advance(1.0);
 
+    EXPECT_TRUE(log.contains(QStringLiteral("Folder not made: %1: Not a directory").arg(renderedFolder())))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("AV Asset Writer Failed")));
     EXPECT_TRUE(log.contains(QStringLiteral("Finishing due render failed")));
     EXPECT_TRUE(project->rendered().isEmpty());
@@ -192,22 +200,26 @@ TEST_F(RenderOutcome, AWriterThatFailsShowsRenderFailedAndLeavesNoClip)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Render Failed"));
     EXPECT_EQ(alert->messageLabel()->text(),
-              QStringLiteral("Render could not be completed, make sure to not send the app to background while rendering"));
+              QStringLiteral("The clip could not be saved because the folder %1 cannot be written.").arg(renderedFolder()));
     QFile kept(renderedFolder());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
 }
 
-TEST_F(RenderOutcome, AProjectWithoutItsFirstFrameRendersNothing)
+TEST_F(RenderOutcome, AProjectWithoutItsFirstFrameShowsRenderFailedAndWritesNothing)
 {
     makeProject(2, {64, 48});
     QFile::remove(framePath(0));
     render();
     advance(1.0);
     EXPECT_TRUE(log.contains(QStringLiteral("Couldn't get first image")));
-    EXPECT_TRUE(movies().isEmpty());
-    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_TRUE(QDir(renderedFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(MorvikRenderThread::openProgressPanel(), nullptr);
+    MorvikWidgetAlert* alert = onlyOpenAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Render Failed"));
+    EXPECT_EQ(alert->messageLabel()->text(),
+              QStringLiteral("The first frame of the project cannot be read, so the render could not start."));
 }
 
 TEST_F(RenderOutcome, TheCameraRollCheckCopiesTheMovieIntoTheVideosFolder)

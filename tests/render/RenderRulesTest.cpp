@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <cerrno>
+#include <cstring>
 
 #include "render/MorvikMovieSize.h"
+#include "render/MorvikRenderFailure.h"
 #include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderPixelBuffer.h"
 #include "render/MorvikRenderTimeline.h"
@@ -71,6 +74,29 @@ TEST(RenderOutput, NamesTheMovieAfterTheTypedNameOrTheDefaultAndMakesItUnique)
         EXPECT_EQ(path, folder.filePath(QString::fromUtf8(c.expected))) << "typed \"" << c.typed << "\"";
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.present.size()) << "nothing is created";
     }
+}
+
+TEST(RenderFailure, NamesTheCausesTheUserCanActOnAndKeepsTheBackgroundMessageForTheRest)
+{
+    const QString noSpace = QStringLiteral(
+        "There is not enough free space on the disk to save the clip. Free some space, then render again.");
+    const QString notWritable = QStringLiteral("The clip could not be saved because the folder /r cannot be written.");
+    const QString background =
+        QStringLiteral("Render could not be completed, make sure to not send the app to background while rendering");
+    struct Case {
+        int error;
+        QString message;
+    };
+    const Case cases[] = {
+        {ENOSPC, noSpace},      {EDQUOT, noSpace},      {EACCES, notWritable}, {EPERM, notWritable},
+        {EROFS, notWritable},   {ENOTDIR, notWritable}, {ENOENT, notWritable}, {EISDIR, notWritable},
+        {0, background},        {EIO, background},      {ENOMEM, background},  {EINVAL, background},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailures::forErrno(c.error), QStringLiteral("/r")), c.message)
+            << std::strerror(c.error);
+    EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailure::FirstFrameUnreadable, QStringLiteral("/r")),
+              QStringLiteral("The first frame of the project cannot be read, so the render could not start."));
 }
 
 TEST(RenderTimeline, TheEndingFadesInBy2OverFInSinglePrecision)
