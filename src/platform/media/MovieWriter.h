@@ -57,7 +57,7 @@ public:
     void markAsFinished();
     // Encodes what is queued, flushes the encoder and completes the file; true when it
     // is complete.
-    bool finishWriting();
+    virtual bool finishWriting();
 
     Status status() const { return m_status.load(); }
     QString errorDescription() const;
