@@ -17,6 +17,7 @@
 #include "platform/image/JpegWriter.h"
 #include "support/MovieProbe.h"
 #include "support/QtPrinters.h"
+#include "support/SmallDisk.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -140,6 +141,7 @@ TEST_F(RenderChildTest, AKilledRenderLeavesOnlyWholeRecordedClipsOnceTheNextRend
     // 4 frames and 29 ending frames at 10 frames per second.
     constexpr int kMovieFrames = 4 + 29;
     makeProject(4, plain);
+    int completed = 1;  // renders completed after this row's
     for (const char* stop : {"frame", "ending", "finishing", "finished"}) {
         SCOPED_TRACE(stop);
         const QStringList before = QDir(renderedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -157,28 +159,12 @@ TEST_F(RenderChildTest, AKilledRenderLeavesOnlyWholeRecordedClipsOnceTheNextRend
         const QStringList movies = expectOnlyWholeRecordedClips(kMovieFrames);
         // The killed render took no name: each completed render took the next one.
         QStringList expected{QStringLiteral("Rendered Clip.mp4")};
-        for (qsizetype n = 1; n < movies.size(); ++n)
+        for (int n = 1; n < completed; ++n)
             expected.append(QStringLiteral("Rendered Clip %1.mp4").arg(n));
         expected.sort();
         EXPECT_EQ(movies, expected);
+        ++completed;
     }
-}
-
-// The "rendered" folder on a 300 KB disk of the child's own: a mount namespace of an
-// unprivileged user (or root), where the system allows one.
-bool startOnSmallDisk(QProcess& process, const QString& folder, const QStringList& arguments)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                            QStringLiteral("--mount"), QStringLiteral("true")});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return false;
-    process.start(QStringLiteral("unshare"),
-                  QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                              QStringLiteral("sh"), QStringLiteral("-c"),
-                              QStringLiteral("mount -t tmpfs -o size=300k tmpfs \"$0\" && exec \"$@\""), folder, kChild}
-                      + arguments);
-    return process.waitForStarted();
 }
 
 TEST_F(RenderChildTest, AFullDiskSaysSoAndLeavesNoFile)
@@ -186,7 +172,8 @@ TEST_F(RenderChildTest, AFullDiskSaysSoAndLeavesNoFile)
     makeProject(8, noise);
     QProcess child;
     child.setProcessEnvironment(m_environment);
-    if (!startOnSmallDisk(child, renderedFolder(), {QStringLiteral("none"), QStringLiteral("noending")}))
+    if (!testing_support::startOnSmallDisk(child, renderedFolder(), QStringLiteral("300k"), kChild,
+                                           {QStringLiteral("none"), QStringLiteral("noending")}))
         GTEST_SKIP() << "no mount namespace here (unshare --user --mount refused) to stage a full disk in";
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
