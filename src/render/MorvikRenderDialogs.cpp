@@ -158,7 +158,7 @@ void MorvikRenderThread::showRenderedAlert()
 
 void MorvikRenderThread::showFailedAlert()
 {
-    showFailedAlert(MorvikRenderFailures::message(MorvikRenderFailure::Unknown, QString()));
+    showFailedAlert(MorvikRenderFailures::message(MorvikRenderFailure::Unknown));
 }
 
 void MorvikRenderThread::showFailedAlert(const QString& message)

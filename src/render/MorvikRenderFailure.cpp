@@ -24,7 +24,7 @@ MorvikRenderFailure forErrno(int error)
     }
 }
 
-QString message(MorvikRenderFailure cause, const QString& folder)
+QString message(MorvikRenderFailure cause)
 {
     switch (cause) {
     case MorvikRenderFailure::FirstFrameUnreadable:
@@ -33,8 +33,8 @@ QString message(MorvikRenderFailure cause, const QString& folder)
         return platform::localized("There is not enough free space on the disk to save the clip. Free some space, "
                                    "then render again.");
     case MorvikRenderFailure::FolderNotWritable:
-        return platform::localized("The clip could not be saved because the folder %@ cannot be written.")
-            .replace(QLatin1String("%@"), folder);
+        return platform::localized("The clip could not be saved because the folder of rendered clips cannot be "
+                                   "written.");
     case MorvikRenderFailure::Unknown:
         break;
     }

@@ -16,7 +16,8 @@ namespace MorvikRenderFailures {
 // The cause behind a system error number from a file operation (0: Unknown).
 MorvikRenderFailure forErrno(int error);
 
-// The alert's message for `cause`; `folder` is the "rendered" folder.
-QString message(MorvikRenderFailure cause, const QString& folder);
+// The alert's message for `cause`. The folder itself is named in the log only: a
+// long path would not wrap in the alert.
+QString message(MorvikRenderFailure cause);
 
 }  // namespace MorvikRenderFailures

@@ -39,11 +39,11 @@ void MorvikRenderJob::finishFailed()
 
 void MorvikRenderJob::showFailure(MorvikRenderFailure cause)
 {
-    onMainAsync([cause, folder = m_renderedFolder](MorvikRenderThread& thread) {
+    onMainAsync([cause](MorvikRenderThread& thread) {
         if (cause == MorvikRenderFailure::Unknown)
             thread.showFailedAlert();
         else
-            thread.showFailedAlert(MorvikRenderFailures::message(cause, folder));
+            thread.showFailedAlert(MorvikRenderFailures::message(cause));
     });
 }
 

@@ -134,7 +134,6 @@ void MorvikRenderJob::main()
         platform::log(QStringLiteral("Render folder not found for the project folder %1").arg(inputs->directory));
     } else {
         const QString folder = QDir(projectFolder).filePath(QStringLiteral("rendered"));
-        m_renderedFolder = folder;
         // A folder that cannot be made is logged here and reported when the writer fails.
         if (MorvikRenderOutput::makeFolder(folder))
             MorvikRenderOutput::sweepTemporaryFiles(folder, inputs->recordedNames);

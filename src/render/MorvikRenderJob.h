@@ -103,7 +103,6 @@ private:
     bool m_appendAudio = false;
     mutable std::mutex m_pathMutex;
     QString m_videoPath;
-    QString m_renderedFolder;
     MorvikRenderFailure m_failure = MorvikRenderFailure::Unknown;
 
     MorvikMovieSize m_movieSize;

@@ -130,7 +130,7 @@ TEST(RenderFailure, NamesTheCausesTheUserCanActOnAndKeepsTheBackgroundMessageFor
 {
     const QString noSpace = QStringLiteral(
         "There is not enough free space on the disk to save the clip. Free some space, then render again.");
-    const QString notWritable = QStringLiteral("The clip could not be saved because the folder /r cannot be written.");
+    const QString notWritable = QStringLiteral("The clip could not be saved because the folder of rendered clips cannot be written.");
     const QString background =
         QStringLiteral("Render could not be completed, make sure to not send the app to background while rendering");
     struct Case {
@@ -143,9 +143,9 @@ TEST(RenderFailure, NamesTheCausesTheUserCanActOnAndKeepsTheBackgroundMessageFor
         {0, background},        {EIO, background},      {ENOMEM, background},  {EINVAL, background},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailures::forErrno(c.error), QStringLiteral("/r")), c.message)
+        EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailures::forErrno(c.error)), c.message)
             << std::strerror(c.error);
-    EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailure::FirstFrameUnreadable, QStringLiteral("/r")),
+    EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailure::FirstFrameUnreadable),
               QStringLiteral("The first frame of the project cannot be read, so the render could not start."));
 }
 
