@@ -1,5 +1,6 @@
 // What follows the frame loop: the clean-up of a failed render, and for a finished
-// one the photo-library copy, the clip's thumbnail, its record and the result.
+// one the clip's thumbnail, its record, the files moved into place, the photo-library
+// copy and the result.
 #include "render/MorvikClipThumbnail.h"
 #include "render/MorvikEffectChoice.h"
 #include "render/MorvikRenderOutput.h"
