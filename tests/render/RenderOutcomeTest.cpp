@@ -15,6 +15,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/services/Analytics.h"
 #include "render/MorvikRenderOutput.h"
+#include "render/MorvikRenderRandom.h"
 #include "render/MorvikRenderSoundtrack.h"
 #include "support/AnalyticsEvents.h"
 #include "support/MovieProbe.h"
@@ -90,6 +91,28 @@ TEST_F(RenderOutcome, ASuccessfulRenderRecordsTheClipWithItsThumbnail)
     EXPECT_EQ(countOf(newEvents(), "RENDER COMPLETE"), 1);
     // Nothing goes to the photo library unless asked.
     EXPECT_TRUE(albumFiles().isEmpty());
+}
+
+TEST_F(RenderOutcome, TheThumbnailNeverShowsADamagedFrame)
+{
+    makeProject(3, {320, 240});
+    QFile damaged(framePath(2));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.resize(damaged.size() / 2);  // cut short: decodes only in part
+    damaged.close();
+    setSetting(QStringLiteral("renderending"), QStringLiteral("disabled"));
+    MorvikRenderRandom::setSource([] { return 2u; });  // every draw lands on the damaged frame
+    render();
+    MorvikRenderRandom::setSource({});
+    const QImage thumbnail(onlyMovie() + QStringLiteral(".jpg"));
+    ASSERT_FALSE(thumbnail.isNull());
+    // The first readable frame, in full (a part-decoded frame is grey where it is cut).
+    for (const QPoint at : {QPoint(2, 2), QPoint(thumbnail.width() - 3, thumbnail.height() - 3)}) {
+        const QColor shown = thumbnail.pixelColor(at);
+        EXPECT_NEAR(shown.red(), colourOf(0).red(), 12);
+        EXPECT_NEAR(shown.green(), colourOf(0).green(), 12);
+        EXPECT_NEAR(shown.blue(), colourOf(0).blue(), 12);
+    }
 }
 
 TEST_F(RenderOutcome, ASecondRenderTakesTheNextFreeName)
