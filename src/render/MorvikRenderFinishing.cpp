@@ -1,6 +1,6 @@
 // What follows the frame loop: the clean-up of a failed render, and for a finished
 // one the photo-library copy, the clip's thumbnail, its record and the result.
-#include "render/MorvikEffectChoice.h"
+#include "project/MorvikEffectsViewController.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderSoundtrack.h"
 #include "render/MorvikRenderTab.h"
@@ -83,7 +83,7 @@ void MorvikRenderJob::writeClipThumbnail(const QString& thumbPath)
         platform::log(QStringLiteral("Clip thumbnail not made: cannot read %1").arg(framePath));
         return;
     }
-    const int effect = MorvikEffectChoice::getRenderEffect();
+    const int effect = MorvikEffectsViewController::getRenderEffect();
     if (effect != 1)
         platform::dispatch::mainSync([&] { thumbnail = MorvikImageUtils::filterCPUImage(thumbnail, effect, true); });
     const QByteArray jpeg = platform::image::encodeJpeg(thumbnail, 100);
