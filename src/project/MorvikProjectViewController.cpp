@@ -48,6 +48,12 @@ MorvikProjectViewController::~MorvikProjectViewController()
 {
     // A playback thread still sleeping ends at its next wake.
     m_sequence->isSequencePlaying = false;
+    // The tab goes with its view before this screen's view takes the tab's view along.
+    if (platform::ViewController* content = m_contentController.data()) {
+        if (QScrollArea* area = isViewLoaded() ? projectContainer() : nullptr; area && area->widget() == content->view())
+            area->takeWidget();
+        delete content;
+    }
 }
 
 void MorvikProjectViewController::setProjectData(ProjectRecord* project)
