@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ProjectFixture.h"
+#include "app/ResignActive.h"
 #include "platform/defaults/UserDefaults.h"
 #include "render/MorvikRenderThread.h"
 #include "render/MorvikRenderViewController.h"
@@ -197,6 +198,34 @@ TEST_F(RenderTabTest, OneRenderAtATimeAndCancelStopsIt)
     EXPECT_TRUE(testing_support::waitUntil([&] {
         clock.advance(MorvikRenderThread::framePause());
         return !first->isRendering();
+    }));
+    advance(1.0);
+}
+
+TEST_F(RenderTabTest, ResigningActiveCancelsARenderAndReportsItFailed)
+{
+    setSetting(QStringLiteral("renderfps"), QStringLiteral("10"));
+    makeProject(20);
+    open();
+    clickTab(Screen::EffectsTab);
+    log.clear();
+    pauseWorkBeforeResigningActive(navigation.viewControllers());
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Render controller")});
+
+    MorvikRenderViewController* tab = openTab();
+    click(tab->outlet<QAbstractButton>("renderButton"));
+    MorvikRenderThread* thread = tab->renderThread();
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([thread] { return thread->isRendering(); }));
+    pauseWorkBeforeResigningActive(navigation.viewControllers());
+    EXPECT_TRUE(thread->isCanceled());
+    advance(0.5);
+    const QList<MorvikWidgetAlert*> alerts = screen->view()->findChildren<MorvikWidgetAlert*>();
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_EQ(alerts.last()->titleLabel()->text(), QStringLiteral("Render Failed"));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        clock.advance(MorvikRenderThread::framePause());
+        return !thread->isRendering();
     }));
     advance(1.0);
 }
