@@ -36,13 +36,13 @@ QImage MorvikPreviewReadAhead::take(const QUrl& location)
                                     [&](const Entry& entry) { return entry.location == location; });
     if (found == m_entries.end())
         return decodeThumbnail(location);
-    QImage thumbnail = std::move(found->thumbnail);
+    const std::shared_future<QImage> thumbnail = found->thumbnail;
     // Frames before it were skipped: the index moved on without them.
     m_entries.erase(m_entries.begin(), found + 1);
-    return thumbnail;
+    return thumbnail.get();
 }
 
-void MorvikPreviewReadAhead::fill(const MorvikSequenceState& state, int index, const std::function<bool()>& hasTime)
+void MorvikPreviewReadAhead::fill(const MorvikSequenceState& state, int index)
 {
     QList<QUrl> upcoming;
     for (int at = index; upcoming.size() < depth;) {
@@ -52,22 +52,21 @@ void MorvikPreviewReadAhead::fill(const MorvikSequenceState& state, int index, c
             at = state.isTrimming ? state.trimStartFrame.load() : 0;
             next = MorvikSequencePlayback::nextPlaybackIndex(state, at);
         }
-        if (next < 0 || next == index || upcoming.contains(state.frameLocations.value(next)))
+        if (next < 0 || upcoming.contains(state.frameLocations.value(next)))
             break;
         upcoming.append(state.frameLocations.value(next));
         at = next;
     }
+    // A dropped decode still ends on its own thread; nobody waits for it.
     m_entries.removeIf([&](const Entry& entry) { return !upcoming.contains(entry.location); });
     for (const QUrl& location : std::as_const(upcoming)) {
-        if (location.isEmpty())
-            continue;
         const bool held = std::any_of(m_entries.begin(), m_entries.end(),
                                       [&](const Entry& entry) { return entry.location == location; });
-        if (held)
+        if (held || location.isEmpty())
             continue;
-        if (!m_entries.isEmpty() && !hasTime())
-            return;
-        m_entries.append({location, decodeThumbnail(location)});
+        auto decoded = std::make_shared<std::promise<QImage>>();
+        m_entries.append({location, decoded->get_future().share()});
+        platform::dispatch::detachThread([decoded, location] { decoded->set_value(decodeThumbnail(location)); });
     }
 }
 
@@ -138,7 +137,7 @@ void animateSequenceThread(const std::shared_ptr<MorvikSequenceState>& state, qu
         // The wait runs from the hand-over; the next frames are read during it.
         const double handedAt = clock.now();
         if (playing())
-            readAhead.fill(*state, state->currentSequenceIndex, [&] { return clock.now() - handedAt < pace; });
+            readAhead.fill(*state, state->currentSequenceIndex);
         double wait = std::max(0.0, pace - (clock.now() - handedAt));
         do {
             clock.sleepFor(wait);

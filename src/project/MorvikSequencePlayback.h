@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
-#include <functional>
+#include <future>
 #include <memory>
 
 class MorvikProjectViewController;
@@ -40,24 +40,25 @@ private:
     QUrl m_currentFrameLocation;
 };
 
-// Thumbnails of the frames playback will show next, read and decoded on the playback
-// thread while it waits between frames: a bounded few ahead, so that decoding hides
-// inside the pace without holding many pictures.
+// Thumbnails of the frames playback will show next, read and decoded while the
+// playback thread waits between frames: a bounded few ahead, each on a thread of its
+// own, so that decoding hides inside the pace even where one decode takes longer than
+// it, without holding many pictures.
 class MorvikPreviewReadAhead {
 public:
     static constexpr int depth = 3;
 
-    // The thumbnail of the frame at `location`, from the read-ahead when it is there,
-    // else decoded now.
+    // The thumbnail of the frame at `location`: from the read-ahead when it is there
+    // (waiting for its decode to end), else decoded now.
     QImage take(const QUrl& location);
-    // Reads the frames that follow `index` by the playback rules, until `depth` are
-    // held or `hasTime` says the wait is over; at least the very next one is read.
-    void fill(const MorvikSequenceState& state, int index, const std::function<bool()>& hasTime);
+    // Starts reading the frames that follow `index` by the playback rules, until
+    // `depth` are held or on their way; drops those playback will no longer show.
+    void fill(const MorvikSequenceState& state, int index);
 
 private:
     struct Entry {
         QUrl location;
-        QImage thumbnail;
+        std::shared_future<QImage> thumbnail;
     };
     QList<Entry> m_entries;
 };
