@@ -1,5 +1,6 @@
 #include "project/MorvikEffectView.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 
@@ -50,6 +51,28 @@ void MorvikEffectView::toggleSelected(bool selected)
     m_isSelected = selected;
 }
 
+void MorvikEffectView::setName(const QString& name)
+{
+    if (!m_nameLabel)
+        return;
+    m_nameLabel->setText(name);
+    fitName();
+}
+
+void MorvikEffectView::fitName()
+{
+    // The largest size from the style's down to 8 points at which the name fits.
+    QFont font = m_nameLabel->font();
+    font.setBold(true);
+    const int largest = 12;
+    for (int points = largest; points >= 8; --points) {
+        font.setPixelSize(points);
+        if (QFontMetrics(font).horizontalAdvance(m_nameLabel->text()) <= m_nameLabel->width() || points == 8)
+            break;
+    }
+    m_nameLabel->setFont(font);
+}
+
 void MorvikEffectView::resizeEvent(QResizeEvent* /*event*/)
 {
     // The back image fills the button, the picture sits above the name, the check at
@@ -59,8 +82,10 @@ void MorvikEffectView::resizeEvent(QResizeEvent* /*event*/)
     const int nameHeight = 20;
     if (m_backView)
         m_backView->setGeometry(rect());
-    if (m_nameLabel)
+    if (m_nameLabel) {
         m_nameLabel->setGeometry(4, h - nameHeight - 4, w - 8, nameHeight);
+        fitName();
+    }
     if (m_thumbView)
         m_thumbView->setGeometry(6, 6, w - 12, std::max(0, h - nameHeight - 14));
     if (m_checkView)

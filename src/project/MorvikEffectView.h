@@ -26,12 +26,16 @@ public:
     MorvikLayerView* thumbView() const { return m_thumbView; }
     void setThumbView(MorvikLayerView* view) { m_thumbView = view; }
     QLabel* nameLabel() const { return m_nameLabel; }
+    // Sets the name, its font fitted to the button's width.
+    void setName(const QString& name);
     void setNameLabel(QLabel* label) { m_nameLabel = label; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitName();
+
     QLabel* m_backView = nullptr;
     QLabel* m_checkView = nullptr;
     MorvikLayerView* m_thumbView = nullptr;

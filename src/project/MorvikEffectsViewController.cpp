@@ -134,8 +134,7 @@ void MorvikEffectsViewController::populateThumbs(QPointer<MorvikEffectsViewContr
 void MorvikEffectsViewController::fillButton(MorvikEffectView* button, QImage& picture)
 {
     const int effect = MorvikImageUtils::getFilterByIndex(button->tag());
-    if (QLabel* name = button->nameLabel())
-        name->setText(platform::localized(effectName(effect)));
+    button->setName(platform::localized(effectName(effect)));
     if (MorvikLayerView* thumb = button->thumbView())
         thumb->setContents(MorvikImageUtils::filterCPUImage(picture, effect, false));
 }

@@ -77,10 +77,12 @@ void MorvikProjectViewController::layoutViews()
     const bool portrait = size.height() >= size.width();
     if (QWidget* bar = outlet<QWidget>("navigationBar"))
         bar->setGeometry(0, 0, size.width(), barHeight);
+    // The title stays centred, clear of the back button on its left.
+    const int backWidth = 84;
     if (QPushButton* back = backItem())
-        back->setGeometry(6, 6, 96, barHeight - 12);
+        back->setGeometry(6, 6, backWidth, barHeight - 12);
     if (QLabel* title = navItem())
-        title->setGeometry(108, 0, std::max(0, size.width() - 216), barHeight);
+        title->setGeometry(backWidth + 10, 0, std::max(0, size.width() - 2 * (backWidth + 10)), barHeight);
 
     QRect preview;
     QRect tabs;
