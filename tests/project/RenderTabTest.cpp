@@ -14,7 +14,10 @@
 #include "ProjectFixture.h"
 #include "app/ResignActive.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/ui/UiLoader.h"
+#include "project/MorvikEffectView.h"
 #include "render/MorvikRenderThread.h"
+#include "settings/MorvikSettingsViewController.h"
 #include "render/MorvikRenderViewController.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
@@ -228,6 +231,103 @@ TEST_F(RenderTabTest, ResigningActiveCancelsARenderAndReportsItFailed)
         return !thread->isRendering();
     }));
     advance(1.0);
+}
+
+TEST_F(RenderTabTest, AMemoryWarningStopsARenderOnlyFromTheRenderTab)
+{
+    setSetting(QStringLiteral("renderfps"), QStringLiteral("10"));
+    makeProject(20);
+    open();
+    clickTab(Screen::TrimTab);
+    screen->didReceiveMemoryWarning();
+    EXPECT_TRUE(log.contains(QStringLiteral("Project memory warning 0")));
+
+    MorvikRenderViewController* tab = openTab();
+    click(tab->outlet<QAbstractButton>("renderButton"));
+    MorvikRenderThread* thread = tab->renderThread();
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([thread] { return thread->isRendering(); }));
+    screen->didReceiveMemoryWarning();
+    EXPECT_TRUE(log.contains(QStringLiteral("Project memory warning 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Finishing due out of memory")));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        clock.advance(MorvikRenderThread::framePause());
+        return !thread->isRendering();
+    }));
+    advance(1.0);
+}
+
+TEST_F(RenderTabTest, TheSettingsButtonOpensTheSettingsWithABackButton)
+{
+    makeProject(2);
+    open();
+    MorvikRenderViewController* tab = openTab();
+    click(tab->outlet<QAbstractButton>("settingsButton"));
+    advance(1.0);
+    auto* settingsScreen = qobject_cast<MorvikSettingsViewController*>(navigation.topViewController());
+    ASSERT_NE(settingsScreen, nullptr);
+    EXPECT_EQ(settingsScreen->backButton()->text(), QStringLiteral("Back"));
+    // A value changed there shows when the tab shows again.
+    setSetting(QStringLiteral("renderfps"), QStringLiteral("7"));
+    navigation.popViewControllerAnimated(false);
+    advance(1.0);
+    EXPECT_EQ(screen->contentController(), tab);
+    EXPECT_EQ(text(tab, "frameRate"), QStringLiteral("7"));
+}
+
+TEST(ProjectInterfaceFilesTest, HoldEveryOutletTheScreensUse)
+{
+    struct Case {
+        const char* file;
+        QList<std::pair<const char*, const char*>> outlets;
+    };
+    const Case cases[] = {
+        {"ViewProject",
+         {{"previewImage", "MorvikLayerView"}, {"previewProgress", "QProgressBar"}, {"previewContainer", "QWidget"},
+          {"projectTabs", "QWidget"}, {"projectContainer", "QScrollArea"}, {"controlsContainer", "QWidget"},
+          {"backItem", "QPushButton"}, {"navItem", "QLabel"}, {"portraitView", "QWidget"}, {"navigationBar", "QWidget"}}},
+        {"ViewProjectRender",
+         {{"formatTitle", "QLabel"}, {"format", "QLabel"}, {"resolutionTitle", "QLabel"}, {"resolution", "QLabel"},
+          {"qualityTitle", "QLabel"}, {"quality", "QLabel"}, {"frameRateTitle", "QLabel"}, {"frameRate", "QLabel"},
+          {"durationTitle", "QLabel"}, {"duration", "QLabel"}, {"slider", "QSlider"}, {"rangeTitle", "QLabel"},
+          {"fromValue", "QLabel"}, {"toTitle", "QLabel"}, {"toText", "QLabel"}, {"toValue", "QLabel"},
+          {"adjustSettings", "QLabel"}, {"copyRoll", "QLabel"}, {"renderButton", "QPushButton"},
+          {"cameraRollCheck", "QPushButton"}, {"filenameInput", "QLineEdit"}, {"settingsButton", "QPushButton"},
+          {"rangeRow", "QWidget"}}},
+    };
+    MorvikProjectViewController registering;  // registers the app's own view classes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<QWidget> root(platform::UiLoader::load(QString::fromLatin1(c.file)));
+        ASSERT_NE(root, nullptr);
+        for (const auto& [name, className] : c.outlets) {
+            const QObject* found = root->findChild<QObject*>(QString::fromLatin1(name));
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_TRUE(found->inherits(className)) << name << " is a " << found->metaObject()->className();
+        }
+    }
+    // The tab buttons and the controls, by their codes in subview order.
+    std::unique_ptr<QWidget> project(platform::UiLoader::load(QStringLiteral("ViewProject")));
+    const QList<QAbstractButton*> tabs =
+        project->findChild<QWidget*>(QStringLiteral("projectTabs"))->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(tabs.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tabs.at(i)->property("tag").toInt(), i);
+    const QList<QAbstractButton*> controls = project->findChild<QWidget*>(QStringLiteral("controlsContainer"))
+                                                 ->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(controls.size(), 3);
+    EXPECT_EQ(controls.at(0)->property("tag").toInt(), 0) << "the play button is not the first control";
+    // The effects: six buttons with their four views, codes 1 to 6 in order.
+    std::unique_ptr<QWidget> effects(platform::UiLoader::load(QStringLiteral("ViewProjectEffects")));
+    const QList<MorvikEffectView*> buttons = effects->findChildren<MorvikEffectView*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(buttons.at(i)->tag(), i + 1);
+        EXPECT_NE(buttons.at(i)->backView(), nullptr);
+        EXPECT_NE(buttons.at(i)->checkView(), nullptr);
+        EXPECT_NE(buttons.at(i)->thumbView(), nullptr);
+        EXPECT_NE(buttons.at(i)->nameLabel(), nullptr);
+    }
 }
 
 }  // namespace
