@@ -79,7 +79,8 @@ MorvikEffectView* MorvikEffectsViewController::selectedEffectView()
 
 void MorvikEffectsViewController::viewDidLoad()
 {
-    view()->installEventFilter(this);
+    m_filteredView = view();
+    m_filteredView->installEventFilter(this);
     for (MorvikEffectView* button : effectViews())
         button->installEventFilter(this);
     layoutButtons();
@@ -175,9 +176,9 @@ bool MorvikEffectsViewController::shouldAutorotateToInterfaceOrientation(platfor
 
 bool MorvikEffectsViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched != view())
+    if (event->type() == QEvent::MouseButtonPress && watched != m_filteredView)
         touchesBegan(qobject_cast<QWidget*>(watched));
-    else if (event->type() == QEvent::Resize && watched == view())
+    else if (event->type() == QEvent::Resize && watched == m_filteredView)
         layoutButtons();
     return platform::ViewController::eventFilter(watched, event);
 }

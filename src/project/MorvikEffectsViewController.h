@@ -57,4 +57,5 @@ private:
     void layoutButtons();
 
     QPointer<MorvikProjectViewController> m_projectController;
+    QWidget* m_filteredView = nullptr;  // compared only: events may come while it is torn down
 };

@@ -59,12 +59,10 @@ void MorvikProjectViewController::applyOrientation(platform::InterfaceOrientatio
 
 bool MorvikProjectViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isViewLoaded()) {
-        if (watched == view() && event->type() == QEvent::Resize)
-            layoutViews();
-        else if (watched == previewImage() && event->type() == QEvent::MouseButtonPress)
-            touchesBegan();
-    }
+    if (watched == m_filteredView && event->type() == QEvent::Resize)
+        layoutViews();
+    else if (watched == m_filteredPreview && event->type() == QEvent::MouseButtonPress)
+        touchesBegan();
     return platform::ViewController::eventFilter(watched, event);
 }
 

@@ -225,9 +225,11 @@ void MorvikProjectViewController::viewDidLoad()
 
 void MorvikProjectViewController::connectControls()
 {
-    view()->installEventFilter(this);
-    if (MorvikLayerView* preview = previewImage())
-        preview->installEventFilter(this);
+    m_filteredView = view();
+    m_filteredView->installEventFilter(this);
+    m_filteredPreview = previewImage();
+    if (m_filteredPreview)
+        m_filteredPreview->installEventFilter(this);
     for (QAbstractButton* button : tabButtons()) {
         button->setCheckable(true);
         connect(button, &QAbstractButton::clicked, this, [this, button] { menuTappedHandler(button); });

@@ -129,6 +129,10 @@ private:
     bool m_controlsShown = true;
     bool m_shownInPortrait = false;
     bool m_appeared = false;  // from viewDidAppear to viewDidDisappear
+    // The views this screen filters events of, kept apart from the outlet lookup, which
+    // must not run while a view is being torn down.
+    QWidget* m_filteredView = nullptr;
+    QWidget* m_filteredPreview = nullptr;
     QString m_playIconPath;
     QString m_pauseIconPath;
 };

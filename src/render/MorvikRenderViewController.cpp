@@ -65,7 +65,13 @@ MorvikRenderViewController::MorvikRenderViewController(QObject* parent)
 {
 }
 
-MorvikRenderViewController::~MorvikRenderViewController() = default;
+MorvikRenderViewController::~MorvikRenderViewController()
+{
+    // A tab left while its name field edits must not leave the project screen risen.
+    MorvikProjectViewController* screen = projectController();
+    if (m_risen && screen && screen->isViewLoaded())
+        screen->view()->move(screen->view()->x(), 0);
+}
 
 int MorvikRenderViewController::shownFrameRate()
 {
@@ -165,11 +171,13 @@ void MorvikRenderViewController::connectControls()
         connect(button, &QAbstractButton::clicked, this, &MorvikRenderViewController::renderEvent);
     if (QLineEdit* field = filenameInput()) {
         field->setValidator(new NameLengthValidator(field));
+        m_filteredNameField = field;
         field->installEventFilter(this);
         connect(field, &QLineEdit::returnPressed, this, &MorvikRenderViewController::textFieldShouldReturn);
     }
-    if (QWidget* row = outlet<QWidget>("rangeRow"))
-        row->installEventFilter(this);
+    m_filteredRangeRow = outlet<QWidget>("rangeRow");
+    if (m_filteredRangeRow)
+        m_filteredRangeRow->installEventFilter(this);
 }
 
 void MorvikRenderViewController::viewWillAppear(bool animated)
@@ -247,11 +255,15 @@ void MorvikRenderViewController::textFieldDidBeginEditing()
     // Only where the tab sits under the preview; beside it, the field is in view.
     if (!preview || !platform::isPortrait(screen->interfaceOrientation()))
         return;
+    m_risen = true;
     moveProjectView(-(preview->y() + preview->height() - previewLeftVisible), riseDuration);
 }
 
 void MorvikRenderViewController::textFieldDidEndEditing()
 {
+    if (!m_risen)
+        return;
+    m_risen = false;
     moveProjectView(0, fallDuration);
 }
 
@@ -364,12 +376,12 @@ void MorvikRenderViewController::progressDismissedWithCode(int progressCode, int
 
 bool MorvikRenderViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == filenameInput()) {
+    if (watched == m_filteredNameField) {
         if (event->type() == QEvent::FocusIn)
             textFieldDidBeginEditing();
         else if (event->type() == QEvent::FocusOut)
             textFieldDidEndEditing();
-    } else if (isViewLoaded() && watched == outlet<QWidget>("rangeRow") && event->type() == QEvent::Resize) {
+    } else if (watched == m_filteredRangeRow && event->type() == QEvent::Resize) {
         updateRangeText();
     }
     return platform::ViewController::eventFilter(watched, event);

@@ -87,5 +87,9 @@ private:
     void storeCameraRoll(bool on);
 
     QPointer<MorvikProjectViewController> m_projectController;
+    // Compared only: their events may come while the views are torn down.
+    QWidget* m_filteredNameField = nullptr;
+    QWidget* m_filteredRangeRow = nullptr;
+    bool m_risen = false;  // the project screen's view rose for the name field
     std::unique_ptr<MorvikRenderThread> m_renderThread;
 };

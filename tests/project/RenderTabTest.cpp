@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,30 @@ TEST_F(RenderTabTest, TheNameHoldsFifteenCharactersTypedOrPasted)
     field->paste();
     EXPECT_EQ(field->text(), QStringLiteral("sunset by me"));
     EXPECT_EQ(tab->filenameInputText(), QStringLiteral("sunset by me"));
+}
+
+TEST_F(RenderTabTest, TheProjectRisesWhileTheNameEditsAndComesBackAfter)
+{
+    makeProject(2);
+    open();
+    MorvikRenderViewController* tab = openTab();
+    QWidget* preview = screen->previewContainer();
+    const int risen = -(preview->y() + preview->height() - 15);
+    for (bool leaveTab : {false, true}) {
+        SCOPED_TRACE(leaveTab ? "leaving the tab" : "Return");
+        tab->filenameInput()->setFocus();
+        QCoreApplication::processEvents();
+        advance(0.5);
+        EXPECT_EQ(screen->view()->y(), risen);
+        if (leaveTab) {
+            clickTab(Screen::InfoTab);
+        } else {
+            QTest::keyClick(tab->filenameInput(), Qt::Key_Return);
+            EXPECT_FALSE(tab->filenameInput()->hasFocus());
+        }
+        advance(0.5);
+        EXPECT_EQ(screen->view()->y(), 0);
+    }
 }
 
 TEST_F(RenderTabTest, TheCameraRollCheckAsksFirstThenTurnsOffWithoutANote)
