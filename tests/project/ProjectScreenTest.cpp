@@ -145,9 +145,12 @@ TEST_F(ProjectScreenTest, PauseStopsPlaybackAtItsNextWakeAndShowsThePlayIcon)
 
 TEST_F(ProjectScreenTest, AFrameThatCannotBeDecodedIsSkipped)
 {
-    makeProject(4, {64, 36}, {2});
+    makeProject(5, {64, 36}, {2});
+    // A stored path that leads nowhere in the Library folder.
+    project->frames().at(3)->setFilepath(QStringLiteral("elsewhere/Image4.jpg"));
     open();
-    EXPECT_EQ(play(4), (QList<int>{1, 3}));
+    EXPECT_EQ(play(5), (QList<int>{1, 4}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Image not found")));
     EXPECT_FALSE(screen->isSequencePlaying());
     EXPECT_TRUE(log.contains(QStringLiteral("Preview frame not decoded: ") + projectFolder + QStringLiteral("/Image3.jpg")));
 }
@@ -236,6 +239,33 @@ TEST_F(ProjectScreenTest, TabsAreMadeAnewOnEachChoiceAndKeptUnderAPushedScreen)
     clickTab(Screen::RenderTab);
     EXPECT_NE(screen->contentController(), nullptr);
     EXPECT_FALSE(screen->tabButtons().at(Screen::EffectsTab)->isChecked());
+}
+
+TEST_F(ProjectScreenTest, TheHintShowsInLandscapeUntilTheScreenWasPortrait)
+{
+    using platform::InterfaceOrientation;
+    struct Case {
+        InterfaceOrientation first;
+        QList<std::pair<InterfaceOrientation, bool>> turns;  // to, hint visible after
+    };
+    const Case cases[] = {
+        {InterfaceOrientation::LandscapeRight,
+         {{InterfaceOrientation::LandscapeRight, true}, {InterfaceOrientation::Portrait, false},
+          {InterfaceOrientation::LandscapeLeft, false}}},
+        {InterfaceOrientation::Portrait, {{InterfaceOrientation::LandscapeRight, false}}},
+    };
+    for (const Case& c : cases) {
+        makeProject(2);
+        navigation.setInterfaceOrientation(c.first);
+        open();
+        EXPECT_EQ(screen->portraitView()->isVisibleTo(screen->view()), c.first != InterfaceOrientation::Portrait);
+        for (const auto& [to, hint] : c.turns) {
+            screen->willRotateToInterfaceOrientation(to, 0.3);
+            EXPECT_EQ(screen->portraitView()->isVisibleTo(screen->view()), hint);
+            EXPECT_EQ(screen->navItem()->text(),
+                      platform::isPortrait(to) ? QStringLiteral("Project Details") : QStringLiteral("Project Preview"));
+        }
+    }
 }
 
 TEST_F(ProjectScreenTest, EveryControlStaysInTheWindowAtAnySize)
