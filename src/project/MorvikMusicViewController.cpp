@@ -234,10 +234,10 @@ void MorvikMusicViewController::layoutTab()
     QLabel* firstText = m_ui.firstText;
     // With a song the title shares its line with Remove; without, Add SoundTrack sits below.
     if (m_songShown) {
-        firstText->setGeometry(kMargin, 12, std::max(0, width - 123), 24);
+        firstText->setGeometry(kMargin, 8, std::max(0, width - 123), 32);
         addButton->setGeometry(width - 95, 9, 75, 30);
     } else {
-        firstText->setGeometry(kMargin, 12, inner, 24);
+        firstText->setGeometry(kMargin, 8, inner, 32);
         addButton->setGeometry(kMargin, 44, 120, 30);
     }
     MorvikGeneralUtils::resizeFontForLabel(firstText, 14, 9);

@@ -4,6 +4,7 @@
 #include <QTextStream>
 #include <optional>
 
+#include "ProjectScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -41,12 +42,14 @@ QStringList examples()
 {
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
-            QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")} +
-           SoundtrackScenes::examples();
+            QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
+           + ProjectScenes::examples() + SoundtrackScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
+    if (ProjectScenes::handles(scene))
+        return ProjectScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("soundtrack"))
         return SoundtrackScenes::open(steps, navigation);

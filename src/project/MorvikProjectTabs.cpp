@@ -1,0 +1,44 @@
+#include "project/MorvikProjectTabs.h"
+
+#include "project/MorvikEffectsViewController.h"
+#include "project/MorvikMusicViewController.h"
+#include "project/MorvikProjectViewController.h"
+#include "project/MorvikSoundtrackHooks.h"
+#include "render/MorvikRenderViewController.h"
+
+namespace MorvikProjectTabs {
+
+platform::ViewController* create(int tag, MorvikProjectViewController* screen)
+{
+    switch (tag) {
+    case MorvikProjectViewController::EffectsTab: {
+        auto* effects = new MorvikEffectsViewController;
+        effects->setProjectController(screen);
+        return effects;
+    }
+    case MorvikProjectViewController::RenderTab: {
+        auto* render = new MorvikRenderViewController;
+        render->setProjectController(screen);
+        return render;
+    }
+    case MorvikProjectViewController::SoundtrackTab: {
+        // Only a shown tab can choose a song, so its operations are installed with it.
+        MorvikSoundtrackHooks::install({+[] {
+                                            MorvikMusicViewController::stopAudioPlayer();
+                                            MorvikMusicViewController::setStartAt(0);
+                                            MorvikMusicViewController::nillSpectrumImage();
+                                        },
+                                        &MorvikMusicViewController::pauseAudioPlayer});
+        auto* music = new MorvikMusicViewController;
+        music->setProjectController(screen);
+        return music;
+    }
+    case MorvikProjectViewController::InfoTab:
+    case MorvikProjectViewController::TrimTab:
+        return new platform::ViewController;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace MorvikProjectTabs
