@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Secrets.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/net/ImageCache.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/SharingService.h"
@@ -126,6 +127,7 @@ void MorvikAppDelegate::applicationWillTerminate()
 void MorvikAppDelegate::applicationDidReceiveMemoryWarning()
 {
     platform::log(QStringLiteral("applicationDidReceiveMemoryWarning"));
+    platform::net::ImageCache::shared().clear();
 }
 
 platform::Window* MorvikAppDelegate::window() const
