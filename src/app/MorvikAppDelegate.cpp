@@ -6,6 +6,7 @@
 #include "app/ProjectStore.h"
 #include "app/ResignActive.h"
 #include "app/store/ProjectStoreStack.h"
+#include "gallery/MorvikPublishChoice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Secrets.h"
 #include "platform/dispatch/Dispatch.h"
@@ -15,6 +16,7 @@
 #include "platform/services/SharingService.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "render/MorvikRenderThread.h"
 #include "settings/MorvikSettingsHelper.h"
 #include "widgets/MorvikStoreReview.h"
 
@@ -63,6 +65,7 @@ bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
                      });
 
     m_window->setRootViewController(m_navigationController);
+    MorvikRenderThread::setPublishChoice(&MorvikPublishChoice::showForRenderResult);
     setupSharingService();
     m_window->makeKeyAndVisible();
     platform::CrashReporter::shared().start(platform::Secrets::value(QStringLiteral("crashreporterkey")),

@@ -1,3 +1,4 @@
+#include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalCell.h"
 
 #include "platform/net/AsyncImageView.h"
@@ -8,7 +9,7 @@ MorvikGalleryLocalCell::MorvikGalleryLocalCell(QWidget* parent) : platform::Tabl
 
 MorvikGalleryLocalCell* MorvikGalleryLocalCell::create()
 {
-    platform::UiLoader::registerWidget<platform::net::AsyncImageView>(QStringLiteral("AsyncImageView"));
+    GalleryInterface::registerClasses();
     return MorvikStyleLoader::load<MorvikGalleryLocalCell>("CellGalleryLocal", 0);
 }
 

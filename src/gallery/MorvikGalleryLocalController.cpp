@@ -5,12 +5,12 @@
 #include <QLocale>
 
 #include "app/AppFolders.h"
-#include "app/MorvikAppDelegate.h"
 #include "app/ProjectStore.h"
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
 #include "app/store/RenderedRecord.h"
+#include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalCell.h"
 #include "gallery/MorvikGalleryLocalMenu.h"
 #include "gallery/MorvikGalleryLocalProject.h"
@@ -54,17 +54,15 @@ QUrl thumbnailURL(const ProjectRecord* project)
 
 platform::store::ManagedObjectContext* context()
 {
-    if (MorvikAppDelegate* app = MorvikAppDelegate::shared())
-        return app->managedObjectContext();
     return ProjectStore::shared().managedObjectContext();
 }
 
 }  // namespace
 
 MorvikGalleryLocalController::MorvikGalleryLocalController(QObject* parent)
-    : platform::ViewController(QStringLiteral("ViewGalleryLocal"), parent), m_app(MorvikAppDelegate::shared())
+    : platform::ViewController(QStringLiteral("ViewGalleryLocal"), parent)
 {
-    platform::TableView::registerForInterfaceFiles();
+    GalleryInterface::registerClasses();
 }
 
 MorvikGalleryLocalController::~MorvikGalleryLocalController()
@@ -151,7 +149,6 @@ void MorvikGalleryLocalController::viewWillDisappear(bool animated)
 void MorvikGalleryLocalController::viewDidUnload()
 {
     platform::ViewController::viewDidUnload();
-    m_app = nullptr;
     m_table = nullptr;
     m_messageLabel = nullptr;
     m_projectsSections.clear();
@@ -349,7 +346,10 @@ platform::TableViewCell* MorvikGalleryLocalController::cellForRow(platform::Tabl
         return nullptr;
     cell->setIndexPath(indexPath);
     updateCellData(cell);
-    cell->setBackgroundView(new QWidget);
+    auto* background = new QWidget;
+    background->setObjectName(QStringLiteral("clipBackground"));
+    background->setAttribute(Qt::WA_StyledBackground);
+    cell->setBackgroundView(background);
     return cell;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
-class MorvikAppDelegate;
 class MorvikGalleryLocalCell;
 class MorvikGalleryLocalMenu;
 class MorvikGalleryLocalProject;
@@ -45,7 +44,6 @@ public:
     // The screen the list's alerts and sheets stand over: the gallery screen's view.
     QWidget* hostView() const;
 
-    MorvikAppDelegate* app() const { return m_app; }
     platform::TableView* table() const { return m_table; }
     QLabel* messageLabel() const { return m_messageLabel; }
     const QList<ProjectRecord*>& projectsArray() const { return m_projectsArray; }
@@ -109,7 +107,6 @@ private:
     // rows to the delete. One for the run.
     static inline bool deleteFlag = false;
 
-    MorvikAppDelegate* m_app = nullptr;
     QPointer<platform::TableView> m_table;
     QPointer<QLabel> m_messageLabel;
     QList<ProjectRecord*> m_projectsArray;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/MorvikAppDelegate.h"
 #include "app/ProjectStore.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
@@ -19,8 +18,6 @@ namespace {
 
 platform::store::ManagedObjectContext& storeContext()
 {
-    if (MorvikAppDelegate* app = MorvikAppDelegate::shared())
-        return *app->managedObjectContext();
     return *ProjectStore::shared().managedObjectContext();
 }
 

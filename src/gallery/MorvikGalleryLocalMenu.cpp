@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 
 #include "app/AppFolders.h"
-#include "app/MorvikAppDelegate.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/RenderedRecord.h"
+#include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalController.h"
 #include "gallery/MorvikGalleryLocalProject.h"
 #include "gallery/MorvikGalleryScreens.h"
@@ -34,10 +34,9 @@ QPointer<platform::FullScreenMoviePlayer> moviePlayer;
 constexpr const char* menuLabels[] = {"expandedLabel", "detailsLabel", "zipLabel", "delProjectLabel", "dismissLabel",
                                       "watchLabel", "publishLabel", "delRenderedLabel"};
 
+// The app's one navigation controller, which holds the gallery screen.
 platform::NavigationController* navigationFor(const MorvikGalleryLocalController* list)
 {
-    if (MorvikAppDelegate* app = list ? list->app() : nullptr; app && app->navigationController())
-        return app->navigationController();
     return list ? list->navigationController() : nullptr;
 }
 
@@ -52,8 +51,15 @@ MorvikGalleryLocalMenu::MorvikGalleryLocalMenu(QWidget* parent) : QWidget(parent
 
 MorvikGalleryLocalMenu::~MorvikGalleryLocalMenu() = default;
 
+void MorvikGalleryLocalMenu::setParentController(MorvikGalleryLocalController* list)
+{
+    m_parentController = list;
+    m_parentGuard = list;
+}
+
 MorvikGalleryLocalMenu* MorvikGalleryLocalMenu::initWithStyle(int style)
 {
+    GalleryInterface::registerClasses();
     MorvikGalleryLocalMenu* menu = MorvikStyleLoader::load<MorvikGalleryLocalMenu>("CellGalleryLocal", style);
     if (menu)
         menu->m_style = style;
@@ -107,7 +113,7 @@ RenderedRecord* MorvikGalleryLocalMenu::clip() const
 
 QWidget* MorvikGalleryLocalMenu::hostView() const
 {
-    return m_parentController ? m_parentController->hostView() : nullptr;
+    return parentController() ? parentController()->hostView() : nullptr;
 }
 
 void MorvikGalleryLocalMenu::slide(double toX, double duration, std::function<void()> finished)
@@ -137,7 +143,7 @@ void MorvikGalleryLocalMenu::animateIn()
         setText("delRenderedLabel", "Delete Rendered");
         setText("dismissLabel", "Dismiss Dialog");
     } else if (m_style == projectStyle) {
-        const MorvikGalleryLocalController* list = m_parentController;
+        const MorvikGalleryLocalController* list = parentController();
         const QList<MorvikGalleryLocalProject*> headers =
             list ? list->projectsSections() : QList<MorvikGalleryLocalProject*>();
         const MorvikGalleryLocalProject* header = headers.value(m_parentIndex.section);
@@ -235,7 +241,7 @@ void MorvikGalleryLocalMenu::doWhatItDoes(int tag)
 {
     switch (tag) {
     case DetailsItem: {
-        platform::NavigationController* navigation = navigationFor(m_parentController);
+        platform::NavigationController* navigation = navigationFor(parentController());
         platform::ViewController* screen = navigation ? MorvikGalleryScreens::makeProjectScreen(project()) : nullptr;
         if (screen)
             navigation->pushViewController(screen, true);
@@ -309,14 +315,15 @@ void MorvikGalleryLocalMenu::showDeleteRenderedConfirmation()
 
 void MorvikGalleryLocalMenu::alertDismissedWithResponse(int responseCode, int buttonCode)
 {
-    if (buttonCode != 1 || !m_parentController)
+    MorvikGalleryLocalController* list = parentController();
+    if (buttonCode != 1 || !list)
         return;
     switch (responseCode) {
     case DeleteProjectResponse:
-        m_parentController->deleteProjectData(project(), m_parentIndex);
+        list->deleteProjectData(project(), m_parentIndex);
         break;
     case DeleteRenderedResponse:
-        m_parentController->deleteRenderedData(clip(), m_parentIndex);
+        list->deleteRenderedData(clip(), m_parentIndex);
         break;
     case ZipResponse:
         zipAndSentToiTunes();
@@ -330,7 +337,8 @@ void MorvikGalleryLocalMenu::showRenderedMovie()
 {
     const RenderedRecord* record = clip();
     const QUrl movie = record ? AppFolders::fileURLInLibrary(record->filepath()) : QUrl();
-    if (movie.isEmpty() || !m_parentController)
+    MorvikGalleryLocalController* list = parentController();
+    if (movie.isEmpty() || !list)
         return;
     if (moviePlayer)
         moviePlayer->dismiss();
@@ -339,15 +347,16 @@ void MorvikGalleryLocalMenu::showRenderedMovie()
     connect(moviePlayer, &platform::FullScreenMoviePlayer::playbackFinished, moviePlayer,
             [] { platform::IdleTimer::shared().setDisabled(false); });
     moviePlayer->prepareToPlay();
-    moviePlayer->present(m_parentController->view());
+    moviePlayer->present(list->view());
     moviePlayer->play();
 }
 
 void MorvikGalleryLocalMenu::showUploadOptions()
 {
-    if (!m_parentController || !clip())
+    MorvikGalleryLocalController* list = parentController();
+    if (!list || !clip())
         return;
-    MorvikPublishChoice::showInView(m_parentController->view(),
+    MorvikPublishChoice::showInView(list->view(),
                                     [self = QPointer<MorvikGalleryLocalMenu>(this)](int index) {
                                         if (self)
                                             self->actionSheet(index);
@@ -356,18 +365,18 @@ void MorvikGalleryLocalMenu::showUploadOptions()
 
 void MorvikGalleryLocalMenu::actionSheet(int buttonIndex)
 {
-    if (m_parentController)
-        MorvikPublishChoice::answer(buttonIndex, clip(), m_parentController->view(), navigationFor(m_parentController));
+    if (MorvikGalleryLocalController* list = parentController())
+        MorvikPublishChoice::answer(buttonIndex, clip(), list->view(), navigationFor(list));
 }
 
 void MorvikGalleryLocalMenu::uploadMorvikGallery()
 {
-    if (m_parentController && clip())
-        MorvikPublishChoice::uploadMorvikGallery(clip(), m_parentController->view(), navigationFor(m_parentController));
+    if (MorvikGalleryLocalController* list = parentController(); list && clip())
+        MorvikPublishChoice::uploadMorvikGallery(clip(), list->view(), navigationFor(list));
 }
 
 void MorvikGalleryLocalMenu::showShareUploaded()
 {
-    if (m_parentController && clip())
-        MorvikPublishChoice::showShareUploaded(clip(), m_parentController->view());
+    if (MorvikGalleryLocalController* list = parentController(); list && clip())
+        MorvikPublishChoice::showShareUploaded(clip(), list->view());
 }

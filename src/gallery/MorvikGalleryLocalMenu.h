@@ -52,8 +52,8 @@ public:
     QLabel* label(const char* name) const;
     QWidget* item(int tag) const;
 
-    MorvikGalleryLocalController* parentController() const { return m_parentController; }
-    void setParentController(MorvikGalleryLocalController* list) { m_parentController = list; }
+    MorvikGalleryLocalController* parentController() const { return m_parentGuard ? m_parentController : nullptr; }
+    void setParentController(MorvikGalleryLocalController* list);
     platform::store::ManagedObject* menuData() const { return m_menuData; }
     void setMenuData(platform::store::ManagedObject* record) { m_menuData = record; }
     ProjectRecord* project() const;  // style 2
@@ -100,7 +100,8 @@ private:
     void slide(double toX, double duration, std::function<void()> finished);
 
     int m_style = 0;
-    QPointer<MorvikGalleryLocalController> m_parentController;
+    MorvikGalleryLocalController* m_parentController = nullptr;
+    QPointer<QObject> m_parentGuard;  // tells when the list has gone
     platform::store::ManagedObject* m_menuData = nullptr;  // the store's
     platform::IndexPath m_parentIndex;
     QPointer<platform::ClockAnimation> m_slide;

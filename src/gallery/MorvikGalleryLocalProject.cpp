@@ -1,3 +1,4 @@
+#include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalProject.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ void MorvikGalleryLocalProject::loadContent()
 {
     if (m_content)
         return;
-    platform::UiLoader::registerWidget<platform::net::AsyncImageView>(QStringLiteral("AsyncImageView"));
+    GalleryInterface::registerClasses();
     m_content = platform::UiLoader::loadStyle(QString::fromLatin1(interfaceFile), interfaceStyle, this);
     if (!m_content) {
         m_content = new QWidget(this);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/MorvikAppDelegate.h"
 #include "capture/MorvikCaptureViewController.h"
 #include "gallery/MorvikGalleryLocalController.h"
 #include "gallery/MorvikGalleryLocalMenu.h"
@@ -28,7 +27,7 @@ int keptLastTab = MorvikGalleryViewController::LocalTab;
 }  // namespace
 
 MorvikGalleryViewController::MorvikGalleryViewController(QObject* parent)
-    : platform::ViewController(QStringLiteral("ViewGallery"), parent), m_app(MorvikAppDelegate::shared())
+    : platform::ViewController(QStringLiteral("ViewGallery"), parent)
 {
 }
 
@@ -145,7 +144,6 @@ void MorvikGalleryViewController::viewDidUnload()
 {
     platform::ViewController::viewDidUnload();
     dropKeptControllers();
-    m_app = nullptr;
 }
 
 platform::ViewController* MorvikGalleryViewController::shownChild() const

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 
 #include "platform/ui/ViewController.h"
 
-class MorvikAppDelegate;
 class MorvikGalleryLocalController;
-class QAbstractButton;
-class QHBoxLayout;
-class QLabel;
 class QPushButton;
 
 // The gallery screen ("ViewGallery"): its own bar with "Gallery", the back button
@@ -27,7 +24,6 @@ public:
     explicit MorvikGalleryViewController(QObject* parent = nullptr);
     ~MorvikGalleryViewController() override;
 
-    MorvikAppDelegate* app() const { return m_app; }
     QAbstractButton* tabMyGallery() const { return m_tabMyGallery; }
     QAbstractButton* tabOnlineGallery() const { return m_tabOnlineGallery; }
     QWidget* tabContainer() const { return m_tabContainer; }
@@ -64,7 +60,6 @@ private:
     platform::ViewController* shownChild() const;
     QPushButton* addRightButton(const QString& name, const QString& title);
 
-    MorvikAppDelegate* m_app = nullptr;
     QPointer<QLabel> m_navItem;
     QPointer<QAbstractButton> m_navBack;
     QPointer<QAbstractButton> m_tabMyGallery;

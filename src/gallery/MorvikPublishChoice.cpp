@@ -128,6 +128,18 @@ void MorvikPublishChoice::answer(int index, RenderedRecord* clip, QWidget* host,
     }
 }
 
+void MorvikPublishChoice::showForRenderResult(QWidget* host, RenderedRecord* clip, std::function<void()> answered)
+{
+    const auto carryOut = [host = QPointer<QWidget>(host), clip, answered](int index) {
+        platform::ViewController* screen = host ? platform::ViewController::controllerOf(host) : nullptr;
+        answer(index, clip, host, screen ? screen->navigationController() : nullptr);
+        if (answered)
+            answered();
+    };
+    if (!showInView(host, carryOut))
+        carryOut(Cancel);
+}
+
 void MorvikPublishChoice::showShareUploaded(RenderedRecord* clip, QWidget* host)
 {
     const ProjectRecord* project = clip->project();

@@ -36,6 +36,11 @@ public:
     // Carries out an answer for a clip: the analytics event, then the sharing menu over
     // `host` or a publish screen pushed on `navigation`.
     static void answer(int index, RenderedRecord* clip, QWidget* host, platform::NavigationController* navigation);
+    // The render result's choice: the sheet over the project screen's view `host`,
+    // answered with that screen's navigation controller; `answered` runs afterwards,
+    // whatever the answer.
+    static void showForRenderResult(QWidget* host, RenderedRecord* clip, std::function<void()> answered);
+
     // The two gallery destinations of index 0.
     static void showShareUploaded(RenderedRecord* clip, QWidget* host);
     static void uploadMorvikGallery(RenderedRecord* clip, QWidget* host, platform::NavigationController* navigation);

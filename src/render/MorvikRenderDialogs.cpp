@@ -6,14 +6,12 @@
 #include "render/MorvikRenderThread.h"
 #include "render/MorvikRenderTimeline.h"
 
-#include "gallery/MorvikPublishChoice.h"
 #include "platform/core/Localize.h"
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/FullScreenMoviePlayer.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "widgets/MorvikWidgetAlert.h"
 #include "widgets/MorvikWidgetProgress.h"
@@ -35,14 +33,7 @@ constexpr double kRatePromptDelay = 0.5;
 
 QPointer<MorvikWidgetProgress> openPanel;
 QPointer<platform::FullScreenMoviePlayer> player;
-MorvikRenderThread::PublishChoice publishChoice = [](QWidget* host, RenderedRecord* clip,
-                                                     std::function<void()> answered) {
-    MorvikPublishChoice::showInView(host, [host = QPointer<QWidget>(host), clip, answered](int index) {
-        platform::ViewController* screen = platform::ViewController::controllerOf(host);
-        MorvikPublishChoice::answer(index, clip, host, screen ? screen->navigationController() : nullptr);
-        answered();
-    });
-};
+MorvikRenderThread::PublishChoice publishChoice;
 int endingDotsCounter = 0;  // shared by all renders, never reset
 
 // Fills the "%i" fields of a looked-up format, in order.

@@ -84,9 +84,8 @@ public:
     static platform::FullScreenMoviePlayer* moviePlayer();
 
     // The publish choice for the last rendered clip, shown over `host`; it calls
-    // `answered` once the user has picked (or cancelled). By default the publish choice
-    // sheet; when none is set, and when the clip's record could not be saved, Publish
-    // only brings the result back.
+    // `answered` once the user has picked (or cancelled). Until one is set, and when the
+    // clip's record could not be saved, Publish only brings the result back.
     using PublishChoice = std::function<void(QWidget* host, RenderedRecord* clip, std::function<void()> answered)>;
     static void setPublishChoice(PublishChoice choice);
 
