@@ -29,7 +29,7 @@ int lastMenuStyle = 0;
 int lastProjectClipCount = 0;
 QPointer<QWidget> touched;
 bool touchedHighlighted = false;
-QPointer<platform::FullScreenMoviePlayer> moviePlayer;
+QPointer<platform::FullScreenMoviePlayer> watchedPlayer;
 
 constexpr const char* menuLabels[] = {"expandedLabel", "detailsLabel", "zipLabel", "delProjectLabel", "dismissLabel",
                                       "watchLabel", "publishLabel", "delRenderedLabel"};
@@ -67,9 +67,19 @@ MorvikGalleryLocalMenu* MorvikGalleryLocalMenu::initWithStyle(int style)
     return menu;
 }
 
+int MorvikGalleryLocalMenu::style() const
+{
+    return m_style;
+}
+
 int MorvikGalleryLocalMenu::lastStyle()
 {
     return lastMenuStyle;
+}
+
+platform::FullScreenMoviePlayer* MorvikGalleryLocalMenu::moviePlayer()
+{
+    return watchedPlayer;
 }
 
 QWidget* MorvikGalleryLocalMenu::touchedItem()
@@ -340,15 +350,15 @@ void MorvikGalleryLocalMenu::showRenderedMovie()
     MorvikGalleryLocalController* list = parentController();
     if (movie.isEmpty() || !list)
         return;
-    if (moviePlayer)
-        moviePlayer->dismiss();
-    moviePlayer = new platform::FullScreenMoviePlayer(movie);
+    if (watchedPlayer)
+        watchedPlayer->dismiss();
+    watchedPlayer = new platform::FullScreenMoviePlayer(movie);
     platform::IdleTimer::shared().setDisabled(true);
-    connect(moviePlayer, &platform::FullScreenMoviePlayer::playbackFinished, moviePlayer,
+    connect(watchedPlayer, &platform::FullScreenMoviePlayer::playbackFinished, watchedPlayer,
             [] { platform::IdleTimer::shared().setDisabled(false); });
-    moviePlayer->prepareToPlay();
-    moviePlayer->present(list->view());
-    moviePlayer->play();
+    watchedPlayer->prepareToPlay();
+    watchedPlayer->present(list->view());
+    watchedPlayer->play();
 }
 
 void MorvikGalleryLocalMenu::showUploadOptions()

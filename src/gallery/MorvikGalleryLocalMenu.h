@@ -14,6 +14,7 @@ class RenderedRecord;
 
 namespace platform {
 class ClockAnimation;
+class FullScreenMoviePlayer;
 namespace store {
 class ManagedObject;
 }
@@ -45,7 +46,7 @@ public:
     // The menu of that style, loaded afresh; remembered as the last style made.
     static MorvikGalleryLocalMenu* initWithStyle(int style);
     static int lastStyle();
-    int style() const { return m_style; }
+    int style() const;
 
     // Outlets; null where the style has none.
     QWidget* expandedView() const;
@@ -82,6 +83,9 @@ public:
     // The ZIP export of the menu's project.
     void prepareZipForiTunes(bool askOverwrite);
     void zipAndSentToiTunes();
+
+    // The player of the last watched clip while it plays (one for the run).
+    static platform::FullScreenMoviePlayer* moviePlayer();
 
     // The item under the current touch (one for the run), and whether it is lit.
     static QWidget* touchedItem();
