@@ -47,7 +47,7 @@ QString folderName(const QDateTime& timestamp)
 
 QString folderOf(const ProjectRecord* project)
 {
-    return libraryPath() + QLatin1Char('/') + project->directory();
+    return QDir::cleanPath(libraryPath() + QLatin1Char('/') + project->directory());
 }
 
 ProjectRecord* addProject(platform::store::ManagedObjectContext& context, const Project& sample)
