@@ -17,11 +17,16 @@ quint32 crcOf(quint32 crc, const char* data, qsizetype length)
     return quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size_t(length)));
 }
 
+bool looksLikeJpeg(const QByteArray& bytes)
+{
+    return bytes.size() > 3 && uchar(bytes[0]) == 0xff && uchar(bytes[1]) == 0xd8 && uchar(bytes[2]) == 0xff;
+}
+
 class Deflater {
 public:
-    explicit Deflater(int level)
+    Deflater(int level, int strategy)
     {
-        m_ok = deflateInit2(&m_stream, level, Z_DEFLATED, rawWindowBits, memoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+        m_ok = deflateInit2(&m_stream, level, Z_DEFLATED, rawWindowBits, memoryLevel, strategy) == Z_OK;
     }
     ~Deflater()
     {
@@ -46,7 +51,7 @@ DeflatedData deflateBytes(const QByteArray& bytes, int level)
     DeflatedData result;
     result.size = quint64(bytes.size());
     result.crc = crcOf(quint32(crc32(0, nullptr, 0)), bytes.constData(), bytes.size());
-    Deflater deflater(level);
+    Deflater deflater(level, looksLikeJpeg(bytes) ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY);
     if (!deflater.isOk()) {
         result.error = QStringLiteral("deflate could not start");
         return result;
@@ -69,7 +74,7 @@ DeflatedData deflateBytes(const QByteArray& bytes, int level)
 bool deflateStream(QIODevice& in, int level, const std::function<bool(const char*, qsizetype)>& sink,
                    quint32* crc, quint64* size, QString* error)
 {
-    Deflater deflater(level);
+    Deflater deflater(level, Z_DEFAULT_STRATEGY);
     if (!deflater.isOk()) {
         *error = QStringLiteral("deflate could not start");
         return false;

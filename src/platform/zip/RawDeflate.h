@@ -17,7 +17,9 @@ struct DeflatedData {
     QString error;  // empty on success
 };
 
-// Deflates bytes held in memory in one pass.
+// Deflates bytes held in memory in one pass. JPEG data is already entropy coded and
+// holds almost no repeats, so it gets Huffman coding alone: smaller than a search for
+// matches at any level, and several times faster.
 DeflatedData deflateBytes(const QByteArray& bytes, int level);
 
 // Reads `in` to its end and hands the raw deflate stream to `sink` in pieces; a sink

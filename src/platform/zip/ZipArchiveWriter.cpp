@@ -257,8 +257,11 @@ struct ZipArchiveWriter::State {
 
 ZipArchiveWriter::ZipArchiveWriter(int threads, int level) : m_state(std::make_unique<State>())
 {
-    const int count = threads > 0 ? threads : qMax(1, QThread::idealThreadCount());
+    // One core is left to the writing thread, which every entry waits for in turn; the
+    // deflating threads give way to it.
+    const int count = threads > 0 ? threads : qMax(1, QThread::idealThreadCount() - 1);
     m_state->pool.setMaxThreadCount(count);
+    m_state->pool.setThreadPriority(QThread::LowPriority);
     m_state->window = count * 2;
     m_state->level = level;
 }

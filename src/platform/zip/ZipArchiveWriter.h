@@ -20,7 +20,7 @@ class ZipArchiveWriter {
 public:
     static constexpr int defaultLevel = 9;
 
-    // threads < 1: one per core.
+    // threads < 1: one per core but one.
     explicit ZipArchiveWriter(int threads = 0, int level = defaultLevel);
     ~ZipArchiveWriter();  // waits for the workers; closes the archive if still open
     ZipArchiveWriter(const ZipArchiveWriter&) = delete;
