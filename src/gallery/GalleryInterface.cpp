@@ -15,6 +15,7 @@ void registerClasses()
     platform::UiLoader::registerWidget<platform::net::AsyncImageView>(QStringLiteral("AsyncImageView"));
     platform::UiLoader::registerWidget<MorvikGalleryLocalCell>(QStringLiteral("MorvikGalleryLocalCell"));
     platform::UiLoader::registerWidget<MorvikGalleryLocalMenu>(QStringLiteral("MorvikGalleryLocalMenu"));
+    platform::UiLoader::registerWidget<MorvikPublishChoice>(QStringLiteral("MorvikPublishChoice"));
 }
 
 }  // namespace GalleryInterface

@@ -271,3 +271,32 @@ TEST_F(GalleryList, BackGoesHomeAndNewCaptureOpensTheCaptureScreen)
 
 }  // namespace
 }  // namespace gallery_testing
+
+namespace gallery_testing {
+namespace {
+
+TEST_F(GalleryList, EveryControlStaysInsideTheSmallestWindowEitherWay)
+{
+    addProject(QStringLiteral("A project with a rather long title for a small window"), 1, 1,
+               {clip(1, QStringLiteral("A.mp4"), 1)});
+    openGallery();
+    for (const QSize size : {QSize(320, 480), QSize(480, 320), QSize(360, 640)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window.resize(size);
+        settle();
+        const QRect inside = gallery->view()->rect();
+        EXPECT_EQ(inside.size(), size);
+        QList<QWidget*> controls{gallery->tabMyGallery(), gallery->tabOnlineGallery()};
+        for (QPushButton* button : gallery->view()->findChildren<QPushButton*>())
+            controls.append(button);
+        for (QWidget* control : controls) {
+            const QRect at(control->mapTo(gallery->view(), QPoint()), control->size());
+            EXPECT_TRUE(inside.contains(at)) << control->objectName().toStdString();
+        }
+        EXPECT_GT(list()->table()->viewport()->height(), MorvikGalleryLocalController::rowHeight)
+            << "room for at least one header";
+    }
+}
+
+}  // namespace
+}  // namespace gallery_testing

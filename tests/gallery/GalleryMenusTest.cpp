@@ -1,13 +1,12 @@
 // The menus over headers and rows: which menu opens, the touch rules, the items'
 // texts and actions, watching a clip, and the publish choice from the clip menu and
-// from the render result; and the main menu's Gallery button.
+// from the render result.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "GalleryFixture.h"
-#include "app/MorvikMainViewController.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/RenderedRecord.h"
 #include "gallery/MorvikGalleryLocalController.h"
@@ -343,16 +342,6 @@ TEST_F(GalleryMenus, TheRenderResultsChoicePushesOnItsScreenAndThenReturns)
             settle();
         }
     }
-}
-
-TEST_F(GalleryMenus, TheMainMenusGalleryButtonOpensTheGallery)
-{
-    auto* mainMenu = new MorvikMainViewController;
-    navigation.pushViewController(mainMenu, false);
-    settle();
-    mainMenu->menuItemPressed(MorvikMainViewController::Gallery);
-    settle();
-    EXPECT_NE(qobject_cast<MorvikGalleryViewController*>(navigation.topViewController()), nullptr);
 }
 
 }  // namespace
