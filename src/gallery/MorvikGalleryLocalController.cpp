@@ -110,6 +110,8 @@ void MorvikGalleryLocalController::viewDidLoad()
     if (m_messageLabel)
         m_messageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_projectsSections.clear();
+    m_headerShelf = new QWidget(view());
+    m_headerShelf->hide();
     if (m_table) {
         m_table->setSectionFooterHeight(0);
         m_table->setDataSource(this);
@@ -175,6 +177,7 @@ void MorvikGalleryLocalController::getData(bool refresh)
 {
     if (!m_table)
         return;
+
     m_projectsArray = ProjectRecord::fetchNewestFirst(*context());
     m_fetched = true;
 
@@ -232,7 +235,7 @@ void MorvikGalleryLocalController::getData(bool refresh)
 
 MorvikGalleryLocalProject* MorvikGalleryLocalController::createProjectWithData(ProjectRecord* project)
 {
-    auto* header = new MorvikGalleryLocalProject(m_table ? m_table->viewport() : nullptr);
+    auto* header = new MorvikGalleryLocalProject(m_headerShelf);
     header->hide();
     header->resize(m_table ? m_table->viewport()->width() : 0, rowHeight);
     header->setDelegate(this);

@@ -109,6 +109,9 @@ private:
 
     QPointer<platform::TableView> m_table;
     QPointer<QLabel> m_messageLabel;
+    // Holds the headers until the table first shows them (and so takes them into its
+    // own view), so that thousands of headers never seen cost the table nothing.
+    QPointer<QWidget> m_headerShelf;
     QList<ProjectRecord*> m_projectsArray;
     bool m_fetched = false;  // projectsArray holds a fetch's result
     QList<MorvikGalleryLocalProject*> m_projectsSections;
