@@ -165,6 +165,8 @@ void MorvikGalleryLocalMenu::animateIn()
             setText("expandedLabel", "Not Rendered");
             if (QWidget* view = expandedView())
                 view->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (QLabel* shown = label("expandedLabel"))
+                shown->setEnabled(false);  // drawn dimmed: it takes no touches
         }
         setText("detailsLabel", "Project Details");
         setText("zipLabel", "Zip to iTunes");
