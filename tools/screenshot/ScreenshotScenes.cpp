@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ProjectScenes.h"
+#include "GalleryScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -43,13 +44,16 @@ QStringList examples()
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
-           + ProjectScenes::examples() + SoundtrackScenes::examples();
+           + ProjectScenes::examples() + SoundtrackScenes::examples()
+           + GalleryScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
     if (ProjectScenes::handles(scene))
         return ProjectScenes::open(scene, navigation);
+    if (GalleryScenes::handles(scene))
+        return GalleryScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("soundtrack"))
         return SoundtrackScenes::open(steps, navigation);
