@@ -164,12 +164,13 @@ TEST_F(HttpClientTest, ASilentServerTimesOutAfterThirtySeconds)
 TEST_F(HttpClientTest, ACancelledOperationRunsNoHandler)
 {
     server.setAnswer("/upload/a.php", {{}, 200, {}, true});
-    QPointer<HttpOperation> operation = client.operationWithPath(QStringLiteral("upload/a.php"), {});
-    outcome.listen(operation);
-    client.enqueueOperation(operation);
+    HttpOperation* running = client.operationWithPath(QStringLiteral("upload/a.php"), {});
+    QPointer<HttpOperation> operation = running;
+    outcome.listen(running);
+    client.enqueueOperation(running);
     ASSERT_TRUE(waitUntil([&] { return server.heldConnections() == 1; }));
-    operation->cancel();
-    EXPECT_EQ(operation->state(), HttpOperation::State::Cancelled);
+    running->cancel();
+    EXPECT_EQ(running->state(), HttpOperation::State::Cancelled);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(operation.isNull());
     EXPECT_FALSE(outcome.ended());
