@@ -1,0 +1,108 @@
+#include "online/MorvikGalleryOnlineEntry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <climits>
+#include <cmath>
+
+namespace MorvikGalleryAnswers {
+
+namespace {
+
+QString text(const QJsonObject& object, const char* name)
+{
+    const QJsonValue value = object.value(QLatin1String(name));
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 17);
+    return {};
+}
+
+std::optional<double> rating(const QJsonValue& value)
+{
+    double number = 0;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        number = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+MorvikGalleryOnlineEntry entryFrom(const QJsonObject& object)
+{
+    MorvikGalleryOnlineEntry entry;
+    entry.id = text(object, "id");
+    entry.title = text(object, "title");
+    entry.description = text(object, "description");
+    entry.username = text(object, "username");
+    entry.userId = text(object, "userId");
+    entry.visits = text(object, "visits");
+    entry.ratingAvg = rating(object.value(QLatin1String("rating_avg")));
+    entry.votes = text(object, "votes");
+    entry.datetime = text(object, "datetime");
+    entry.filename = text(object, "filename");
+    return entry;
+}
+
+}  // namespace
+
+int readInteger(const QString& text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text.at(at) == QLatin1Char('-') || text.at(at) == QLatin1Char('+'))) {
+        negative = text.at(at) == QLatin1Char('-');
+        ++at;
+    }
+    long long value = 0;
+    for (; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = std::min(value * 10 + (c.unicode() - '0'), static_cast<long long>(INT_MAX) + 1);
+    }
+    if (negative)
+        return int(std::max(-value, static_cast<long long>(INT_MIN)));
+    return int(std::min(value, static_cast<long long>(INT_MAX)));
+}
+
+int readInteger(QByteArrayView answer)
+{
+    return readInteger(QString::fromUtf8(answer));
+}
+
+std::optional<MorvikGalleryOnlineEntries> parseGalleryList(const QByteArray& answer)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    MorvikGalleryOnlineEntries entries;
+    entries.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+        entries.append(entryFrom(element.toObject()));
+    }
+    return entries;
+}
+
+}  // namespace MorvikGalleryAnswers
+
+int MorvikGalleryOnlineEntry::galleryId() const
+{
+    return MorvikGalleryAnswers::readInteger(id);
+}
