@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <optional>
 
+#include "OnlineScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -38,13 +39,16 @@ void select(platform::TableView& table, platform::TableViewDelegate& delegate, c
 
 QStringList examples()
 {
-    return {QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
+    return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
-            QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")};
+            QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
+           + OnlineScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
+    if (OnlineScenes::handles(scene))
+        return OnlineScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)
         return fail(QStringLiteral("No such screen: %1").arg(scene));
