@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -76,6 +77,13 @@ int readInteger(const QString& text)
     if (negative)
         return int(std::max(-value, static_cast<long long>(INT_MIN)));
     return int(std::min(value, static_cast<long long>(INT_MAX)));
+}
+
+int litStars(double rating)
+{
+    if (!std::isfinite(rating))
+        return 0;
+    return int(std::lround(std::clamp(rating, 0.0, 5.0)));
 }
 
 int readInteger(QByteArrayView answer)

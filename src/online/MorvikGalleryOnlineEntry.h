@@ -34,6 +34,10 @@ namespace MorvikGalleryAnswers {
 int readInteger(QByteArrayView answer);
 int readInteger(const QString& text);
 
+// How many of five stars a rating lights: rounded to the nearest integer, halves
+// away from zero, within 0 to 5.
+int litStars(double rating);
+
 // The list answer: JSON whose top level is an array of objects, else nothing.
 std::optional<MorvikGalleryOnlineEntries> parseGalleryList(const QByteArray& answer);
 

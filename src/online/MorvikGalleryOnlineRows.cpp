@@ -1,6 +1,5 @@
 // The online list's rows: cells, stars, thumbnails and the row menu.
 #include <QLabel>
-#include <cmath>
 
 #include "online/MorvikGalleryOnlineCell.h"
 #include "online/MorvikGalleryOnlineController.h"
@@ -28,8 +27,7 @@ QPixmap& emptyStar()
 
 void MorvikGalleryOnlineController::setProjectStars(QWidget* starsContainer, double rating)
 {
-    // Halves away from zero; anything out of range lights none or all.
-    const long lit = std::isfinite(rating) ? std::clamp(std::lround(rating), 0L, 5L) : 0L;
+    const int lit = MorvikGalleryAnswers::litStars(rating);
     const QList<QLabel*> stars = starsContainer->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (int k = 0; k < stars.size(); ++k)
         stars.at(k)->setPixmap(4 - k < lit ? filledStar() : emptyStar());

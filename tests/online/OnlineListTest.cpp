@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <limits>
 
 #include "OnlineListFixture.h"
 #include "platform/core/Log.h"
@@ -39,7 +40,8 @@ TEST_P(StarLightingTest, LightsTheLastRoundedNumberOfStars)
 INSTANTIATE_TEST_SUITE_P(Ratings, StarLightingTest,
                          ::testing::Values(StarCase{2.5, "--***"}, StarCase{0.4, "-----"}, StarCase{0.0, "-----"},
                                            StarCase{4.49, "-****"}, StarCase{5.0, "*****"}, StarCase{7.0, "*****"},
-                                           StarCase{-2.0, "-----"}));
+                                           StarCase{-2.0, "-----"}, StarCase{1e300, "*****"},
+                                           StarCase{std::numeric_limits<double>::quiet_NaN(), "-----"}));
 
 using OnlineListTest = OnlineListFixture;
 
