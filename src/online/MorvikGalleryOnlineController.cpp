@@ -161,7 +161,7 @@ void MorvikGalleryOnlineController::viewDidUnload()
     m_table = nullptr;
     m_messageLabel = nullptr;
     m_loadingView = nullptr;
-    m_responseArray.clear();
+    m_responseArray = {};
     m_movieController = nullptr;
     if (m_request)
         m_request->setDelegate(nullptr);

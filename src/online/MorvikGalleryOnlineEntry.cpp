@@ -39,6 +39,8 @@ std::optional<double> rating(const QJsonValue& value)
     return number;
 }
 
+}  // namespace
+
 MorvikGalleryOnlineEntry entryFrom(const QJsonObject& object)
 {
     MorvikGalleryOnlineEntry entry;
@@ -54,8 +56,6 @@ MorvikGalleryOnlineEntry entryFrom(const QJsonObject& object)
     entry.filename = text(object, "filename");
     return entry;
 }
-
-}  // namespace
 
 int readInteger(const QString& text)
 {
@@ -93,22 +93,30 @@ int readInteger(QByteArrayView answer)
 
 std::optional<MorvikGalleryOnlineEntries> parseGalleryList(const QByteArray& answer)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    std::optional<MorvikJsonSpans::Spans> spans = MorvikJsonSpans::arrayOfObjects(answer);
+    if (!spans)
         return std::nullopt;
-    const QJsonArray array = document.array();
+    auto shared = std::make_shared<MorvikGalleryOnlineEntries::Shared>();
+    shared->answer = answer;
+    shared->spans = std::move(*spans);
+    shared->decoded.resize(shared->spans.size());
     MorvikGalleryOnlineEntries entries;
-    entries.reserve(array.size());
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-        entries.append(entryFrom(element.toObject()));
-    }
+    entries.m_shared = std::move(shared);
     return entries;
 }
 
 }  // namespace MorvikGalleryAnswers
+
+const MorvikGalleryOnlineEntry& MorvikGalleryOnlineEntries::at(qsizetype index) const
+{
+    std::optional<MorvikGalleryOnlineEntry>& entry = m_shared->decoded[index];
+    if (!entry) {
+        const auto [start, length] = m_shared->spans.at(index);
+        const QJsonDocument object = QJsonDocument::fromJson(m_shared->answer.sliced(start, length));
+        entry = MorvikGalleryAnswers::entryFrom(object.object());
+    }
+    return *entry;
+}
 
 int MorvikGalleryOnlineEntry::galleryId() const
 {

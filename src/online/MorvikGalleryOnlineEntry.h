@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+class QJsonObject;
+#include <memory>
 #include <optional>
+
+#include "online/MorvikJsonSpans.h"
 
 // One clip of the gallery list, as the server describes it. Members the server sends
 // as numbers are kept as their decimal text; missing ones are empty.
@@ -23,7 +28,32 @@ struct MorvikGalleryOnlineEntry {
     int galleryId() const;
 };
 
-using MorvikGalleryOnlineEntries = QList<MorvikGalleryOnlineEntry>;
+// The gallery list of one answer. The answer is checked whole when it arrives; each
+// entry is decoded from it the first time it is read, so a long list costs little
+// until its rows are shown. Copies share the answer. Main thread.
+class MorvikGalleryOnlineEntries;
+namespace MorvikGalleryAnswers {
+std::optional<MorvikGalleryOnlineEntries> parseGalleryList(const QByteArray& answer);
+}
+
+class MorvikGalleryOnlineEntries {
+public:
+    MorvikGalleryOnlineEntries() = default;
+
+    qsizetype size() const { return m_shared ? m_shared->spans.size() : 0; }
+    bool isEmpty() const { return size() == 0; }
+    // 0 <= index < size()
+    const MorvikGalleryOnlineEntry& at(qsizetype index) const;
+
+private:
+    friend std::optional<MorvikGalleryOnlineEntries> MorvikGalleryAnswers::parseGalleryList(const QByteArray& answer);
+    struct Shared {
+        QByteArray answer;
+        MorvikJsonSpans::Spans spans;
+        mutable QList<std::optional<MorvikGalleryOnlineEntry>> decoded;
+    };
+    std::shared_ptr<const Shared> m_shared;
+};
 
 // Reading the gallery server's answers.
 namespace MorvikGalleryAnswers {
@@ -40,5 +70,8 @@ int litStars(double rating);
 
 // The list answer: JSON whose top level is an array of objects, else nothing.
 std::optional<MorvikGalleryOnlineEntries> parseGalleryList(const QByteArray& answer);
+
+// One entry from its JSON object.
+MorvikGalleryOnlineEntry entryFrom(const QJsonObject& object);
 
 }  // namespace MorvikGalleryAnswers

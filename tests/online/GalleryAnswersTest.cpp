@@ -38,8 +38,23 @@ TEST(GalleryListAnswerTest, AnEmptyArrayIsAnEmptyList)
 TEST(GalleryListAnswerTest, AnythingButAnArrayOfObjectsIsNoList)
 {
     for (const char* answer : {"{\"id\":\"1\"}", "<html><body>Error</body></html>", "", "[{\"id\":\"1\"}, 3]",
-                               "[{\"id\":\"1\"}", "null", "\"text\""})
+                               "[{\"id\":\"1\"}", "null", "\"text\"", "[{}] trailing", "[{},]", "[{\"a\":1e400}]",
+                               "[{\"a\":\"\xc0\x80\"}]", "[{\"a\" 1}]", "[{\"a\":01}]"})
         EXPECT_FALSE(parseGalleryList(answer)) << answer;
+}
+
+TEST(GalleryListAnswerTest, NestingTooDeepIsNoListAndNoCrash)
+{
+    const QByteArray deep = "[{\"a\":" + QByteArray(200000, '[');
+    EXPECT_FALSE(parseGalleryList(deep));
+}
+
+TEST(GalleryListAnswerTest, ALeadingByteOrderMarkIsSkipped)
+{
+    const auto entries = parseGalleryList("\xEF\xBB\xBF [ {\"title\":\"Sea \\u00e9\"} ]\n");
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1);
+    EXPECT_EQ(entries->at(0).title, QStringLiteral("Sea é"));
 }
 
 TEST(GalleryListAnswerTest, ReadsEveryMemberAndANullRating)

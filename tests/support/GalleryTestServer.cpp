@@ -136,6 +136,7 @@ void GalleryTestServer::answer(QTcpSocket* socket, const RecordedRequest& reques
     reply += canned.body;
     socket->write(reply);
     socket->disconnectFromHost();
+    emit answerSent(request.path);
 }
 
 CannedAnswer GalleryTestServer::answerFor(const RecordedRequest& request) const

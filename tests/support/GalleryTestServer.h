@@ -66,6 +66,8 @@ public:
 
 signals:
     void requestReceived(const QByteArray& path);
+    // The whole answer is handed to the socket.
+    void answerSent(const QByteArray& path);
 
 private:
     void accept();
