@@ -33,6 +33,23 @@ void MorvikGalleryOnlineMenu::setParentController(MorvikGalleryOnlineController*
     m_parentController = controller;
 }
 
+void MorvikGalleryOnlineMenu::resizeEvent(QResizeEvent* event)
+{
+    MorvikRowMenu::resizeEvent(event);
+    const int count = MoreFromUser;
+    for (int tag = WatchVideo; tag <= MoreFromUser; ++tag) {
+        QWidget* entryItem = item(tag);
+        if (!entryItem)
+            continue;
+        const int left = width() * (tag - 1) / count;
+        entryItem->setGeometry(left, 0, width() * tag / count - left, height());
+        if (auto* label = entryItem->findChild<QLabel*>()) {
+            label->setGeometry(2, 0, entryItem->width() - 4, entryItem->height());
+            MorvikGeneralUtils::resizeFontForLabel(label, 10, 6);
+        }
+    }
+}
+
 void MorvikGalleryOnlineMenu::animateIn()
 {
     const std::pair<QLabel*, const char*> items[] = {{watchLabel(), "Watch Video"},

@@ -38,6 +38,10 @@ public:
     void doWhatItDoes(int tag) override;
     void onlineRatingCallback(int rating) override;
 
+protected:
+    // The five items share the row's width, whatever the window's.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // The entry of the menu's row, when the list still has it.
     std::optional<MorvikGalleryOnlineEntry> entry() const;
