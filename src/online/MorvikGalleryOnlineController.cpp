@@ -78,7 +78,7 @@ void MorvikGalleryOnlineController::setMovieController(platform::FullScreenMovie
         // The player's screen closing is this list's reappearance.
         connect(player, &platform::FullScreenMoviePlayer::playbackFinished, this, [this] {
             if (isShown())
-                viewWillAppear(false);
+                listDidShowAgain();
         });
     }
 }
@@ -119,8 +119,12 @@ void MorvikGalleryOnlineController::viewDidLoad()
 
 void MorvikGalleryOnlineController::viewWillAppear(bool animated)
 {
-    if (!isShown())
-        platform::ViewController::viewWillAppear(animated);
+    platform::ViewController::viewWillAppear(animated);
+    listDidShowAgain();
+}
+
+void MorvikGalleryOnlineController::listDidShowAgain()
+{
     if (!m_responseArray.isEmpty())
         reloadVisibleThumbnails();
     else

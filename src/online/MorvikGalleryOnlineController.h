@@ -79,6 +79,9 @@ public:
 
 private:
     static void setOpenMenu(MorvikGalleryOnlineMenu* menu);
+    // Each appearance, and the return from a clip's player (a window of its own, so the
+    // list never stopped showing): the thumbnails or the first list, the idle timer on.
+    void listDidShowAgain();
     void sortChosen(int buttonIndex);
     void showProgress(const QString& message);
     void closeProgress();
