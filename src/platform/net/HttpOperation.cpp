@@ -89,7 +89,9 @@ void HttpOperation::send()
     }
     m_state = State::Running;
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        armTimeout();
+        // A body still going out is progress; its end is not a sign of the server.
+        if (sent < total)
+            armTimeout();
         if (m_progress && total > 0)
             m_progress(sent, total);
     });

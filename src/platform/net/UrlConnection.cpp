@@ -54,7 +54,6 @@ void UrlConnection::send()
                   : manager.sendCustomRequest(request, m_request.method, m_request.body);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlConnection::onResponse);
     connect(m_reply, &QNetworkReply::readyRead, this, &UrlConnection::onData);
-    connect(m_reply, &QNetworkReply::uploadProgress, this, &UrlConnection::armTimeout);
     connect(m_reply, &QNetworkReply::finished, this, &UrlConnection::onFinished);
     armTimeout();
 }

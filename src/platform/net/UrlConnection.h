@@ -25,7 +25,8 @@ struct UrlRequest {
     QByteArray method = QByteArrayLiteral("GET");
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // Seconds without any sign of the server (response, data) before the request fails.
+    // Seconds without any sign of the server (a response, data) before the request
+    // fails; the body is a small form, so sending it is no sign of progress.
     double timeout = defaultTimeout;
 
     // A POST of an HTML form's body.
