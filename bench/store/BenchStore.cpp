@@ -1,6 +1,7 @@
 // Saves frame records one per transaction through our context, then runs the same
 // single-row transactions through the sqlite3 shell on a file of the same schema and
-// settings, and prints how the two compare.
+// settings, and prints how the two compare; then how opening the full store compares
+// with opening one of ten frames.
 //   bench_store [--frames N] [--rounds N] [--dir FOLDER]
 // FOLDER (default: the current folder) should be on the disk the app's data lives on,
 // since each commit waits for the disk.
@@ -110,6 +111,21 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Seconds to open the store up to its context (the file check included), median of
+// `times` openings.
+double timeOpening(const QString& path, int times)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < times; ++i) {
+        ProjectStoreStack stack(path);
+        QElapsedTimer timer;
+        timer.start();
+        stack.managedObjectContext();
+        seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+    }
+    return median(seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -164,5 +180,14 @@ int main(int argc, char** argv)
     std::printf("our context:   %.3f s (%.1f us per save)\n", ourSeconds, ourSeconds * 1e6 / frames);
     std::printf("sqlite3 shell: %.3f s (%.1f us per save)\n", shellSeconds, shellSeconds * 1e6 / frames);
     std::printf("store save ratio: %.2f\n", ourSeconds / shellSeconds);
+
+    // Opening must not grow with the store: the full store against one of a few frames.
+    const QString small = dir.filePath(QStringLiteral("small.sqlite"));
+    if (timeOurSaves(small, 10) < 0)
+        return 1;
+    const double fullOpen = timeOpening(dir.filePath(QStringLiteral("ours-1.sqlite")), 21);
+    const double smallOpen = timeOpening(small, 21);
+    std::printf("opening: %d frames %.2f ms, 10 frames %.2f ms\n", frames, fullOpen * 1e3, smallOpen * 1e3);
+    std::printf("store open ratio: %.2f\n", fullOpen / smallOpen);
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "BuildSettings.h"
-#include "app/AppFolders.h"
 #include "app/MorvikAppDelegate.h"
+#include "app/MorvikStartUp.h"
 #include "platform/camera/CameraSystem.h"
-#include "platform/core/Log.h"
 
 #include <QStringList>
 
@@ -38,9 +37,7 @@ int main(int argc, char** argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     platform::camera::CameraSystem::configure(arguments);
 
-    return platform::applicationMain(argc, argv, [] {
-        platform::Log::installQtMessageHandler();
-        platform::Log::setFile(AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("morvik.log"));
-        return std::make_unique<MorvikAppDelegate>();
+    return platform::applicationMain(argc, argv, []() -> std::unique_ptr<platform::ApplicationDelegate> {
+        return MorvikStartUp::makeDelegate();
     });
 }

@@ -35,38 +35,52 @@ QByteArray jpegOf(const QImage& image, double quality)
     return writer.write(image) ? bytes : QByteArray();
 }
 
+// Takes back the folder of a project that is not made; a folder that holds anything
+// (a project of the same second) stays.
+void removeEmptyFolder(const QString& folder)
+{
+    if (QDir().exists(folder) && !QDir().rmdir(folder))
+        platform::log(QStringLiteral("Empty project folder not removed: %1").arg(folder));
+}
+
 }  // namespace
 
 std::optional<NewProject> createProject(const std::function<bool()>& stillCapturing)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString name = now.toString(QStringLiteral("ddMMyyyy_HHmmss"));
-    const QString folder =
-        AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + name;
-    if (!QDir().mkpath(folder)) {
-        platform::log(QStringLiteral("Project directory creation failed"));
-        return std::nullopt;
-    }
-
-    ProjectRecord* project = ProjectRecord::insertNew(context());
+    // The store and the new record's row first: a store that cannot be opened or read
+    // ends the app before a folder is made.
+    platform::store::ManagedObjectContext& store = context();
+    ProjectRecord* project = ProjectRecord::insertNew(store);
     if (!project) {
         platform::log(QStringLiteral("Project creation failed"));
         return std::nullopt;
     }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = now.toString(QStringLiteral("ddMMyyyy_HHmmss"));
+    const QString folder =
+        AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + name;
+    const bool existed = QDir().exists(folder);
+    if (!QDir().mkpath(folder)) {
+        platform::log(QStringLiteral("Project directory creation failed"));
+        store.deleteObject(project);
+        return std::nullopt;
+    }
+    const auto giveUp = [&](const QString& line) -> std::optional<NewProject> {
+        platform::log(line);
+        store.deleteObject(project);
+        if (!existed)
+            removeEmptyFolder(folder);
+        return std::nullopt;
+    };
+
     project->setTitle(platform::localized("My Time Lapse"));
     project->setDirectory(CaptureFiles::storedPath(folder));
     project->setTimestamp(now);
     project->setResolution(platform::UserDefaults::standard().stringForKey(QStringLiteral("captureresolution")));
-    if (!stillCapturing()) {
-        platform::log(QStringLiteral("Project creation aborted"));
-        context().deleteObject(project);
-        return std::nullopt;
-    }
-    if (!context().save()) {
-        platform::log(QStringLiteral("Project creation failed"));
-        context().deleteObject(project);
-        return std::nullopt;
-    }
+    if (!stillCapturing())
+        return giveUp(QStringLiteral("Project creation aborted"));
+    if (!store.save())
+        return giveUp(QStringLiteral("Project creation failed"));
     platform::log(QStringLiteral("Project creation success"));
     return NewProject{project, folder};
 }

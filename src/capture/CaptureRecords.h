@@ -16,7 +16,8 @@ struct NewProject {
 
 // Makes the project folder (Library/Projects/<ddMMyyyy_HHmmss>) and saves its record.
 // `stillCapturing` is asked before the save; a stop found there discards the record.
-// None, with the log line of the failure, when no project stays.
+// None, with the log line of the failure, when no project stays; the folder made for
+// it is then removed again.
 std::optional<NewProject> createProject(const std::function<bool()>& stillCapturing);
 
 // Appends a frame record for the stored still at `filePath` and saves.

@@ -1,7 +1,9 @@
 // The render's panel and dialogs, on the main thread: the progress panel, the failure
 // alerts, and the result alert with Watch, Publish and Cancel.
+#include "render/MorvikRenderFailure.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderProjectScreen.h"
+#include "render/MorvikRenderRandom.h"
 #include "render/MorvikRenderTab.h"
 #include "render/MorvikRenderThread.h"
 #include "render/MorvikRenderTimeline.h"
@@ -18,7 +20,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <initializer_list>
 
@@ -157,11 +158,13 @@ void MorvikRenderThread::showRenderedAlert()
 
 void MorvikRenderThread::showFailedAlert()
 {
+    showFailedAlert(MorvikRenderFailures::message(MorvikRenderFailure::Unknown));
+}
+
+void MorvikRenderThread::showFailedAlert(const QString& message)
+{
     closeProgressPanel();
-    showAlert(kFailureAlertStyle, platform::localized("Render Failed"),
-              platform::localized("Render could not be completed, make sure to not send the app to background while "
-                                  "rendering"),
-              nullptr);
+    showAlert(kFailureAlertStyle, platform::localized("Render Failed"), message, nullptr);
 }
 
 void MorvikRenderThread::showMemoryFailedAlert()
@@ -236,7 +239,7 @@ void MorvikRenderThread::showUploadOptions()
 void MorvikRenderThread::drawRatingLottery()
 {
     const qint64 userRate = platform::UserDefaults::standard().integerForKey(QStringLiteral("userrate"));
-    const quint32 draw = QRandomGenerator::global()->generate() % 3;
+    const quint32 draw = MorvikRenderRandom::draw() % 3;
     platform::log(QStringLiteral("Show rating dialog %1").arg(draw));
     if (userRate != MorvikWidgetAlert::rateUserValue && draw == 2)
         platform::dispatch::after(kRatePromptDelay, this, [this] { showRateAlert(); });

@@ -1,6 +1,9 @@
 // What follows the frame loop: the clean-up of a failed render, and for a finished
-// one the photo-library copy, the clip's thumbnail, its record and the result.
+// one the clip's thumbnail, its record, the files moved into place, the photo-library
+// copy and the result.
+#include "render/MorvikClipThumbnail.h"
 #include "render/MorvikEffectChoice.h"
+#include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderSoundtrack.h"
 #include "render/MorvikRenderTab.h"
@@ -13,47 +16,88 @@
 #include "util/MorvikImageUtils.h"
 
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
 // The clip thumbnail is read at no more than this on its longer side.
-constexpr float kThumbnailPixels = 300.0f;
+constexpr int kThumbnailPixels = 300;
 
 }  // namespace
 
 void MorvikRenderJob::finishFailed()
 {
     platform::log(QStringLiteral("Finishing due render failed"));
-    const QString path = videoPath();
-    if (!path.isEmpty() && QFile::exists(path))
-        QFile::remove(path);
+    const QString path = writingPath();
+    if (!path.isEmpty())
+        MorvikRenderOutput::removeFile(path);
     platform::log(QStringLiteral("Final Exists %1").arg(!path.isEmpty() && QFile::exists(path) ? 1 : 0));
     if (!isCanceled && !isAbandoned)
-        onMainAsync([](MorvikRenderThread& thread) { thread.showFailedAlert(); });
+        showFailure(m_failure);
+    endWork();
+}
+
+void MorvikRenderJob::showFailure(MorvikRenderFailure cause)
+{
+    onMainAsync([cause](MorvikRenderThread& thread) {
+        if (cause == MorvikRenderFailure::Unknown)
+            thread.showFailedAlert();
+        else
+            thread.showFailedAlert(MorvikRenderFailures::message(cause));
+    });
 }
 
 void MorvikRenderJob::finishSucceeded()
 {
-    if (!m_appendAudio)
-        offerToPhotoLibrary();
     const QString moviePath = videoPath();
     const QString thumbPath = QStringLiteral("%1.jpg").arg(moviePath);
-    writeClipThumbnail(thumbPath);
-
-    RenderedRecord* record = nullptr;
-    onMainSync([&](MorvikRenderThread& thread) { record = thread.createRenderedData(moviePath, thumbPath); });
+    writeClipThumbnail(MorvikRenderOutput::temporaryPath(thumbPath));
+    RenderedRecord* record = recordAndMoveIntoPlace(thumbPath);
+    if (!QFileInfo::exists(moviePath)) {
+        // Not moved into place: there is no clip, and the record has been taken back.
+        MorvikRenderOutput::removeFile(writingPath());
+        MorvikRenderOutput::removeFile(MorvikRenderOutput::temporaryPath(thumbPath));
+        if (!isAbandoned)
+            showFailure(MorvikRenderFailure::Unknown);
+        endWork();
+        return;
+    }
+    if (!m_appendAudio)
+        offerToPhotoLibrary();
 
     MorvikRenderSoundtrack* soundtrack = MorvikRenderSoundtrack::installed();
     if (m_appendAudio && soundtrack) {
         platform::log(QStringLiteral("First rendered successful, now exporting with audio"));
+        endWork();
         soundtrack->exportRenderedWithAudio(MorvikRenderedMovie{moviePath, m_encoder, endingAppended, m_owner},
                                             record);
         return;
     }
     onMainAsync([](MorvikRenderThread& thread) { thread.showRenderedAlert(); });
     platform::log(QStringLiteral("Rendering successful"));
+    endWork();
+}
+
+// The record is saved first and names the movie's own path; the movie and thumbnail
+// move there right after, on the main thread too. A render killed in between leaves
+// complete temporary files that a record names, which the next sweep moves into place.
+RenderedRecord* MorvikRenderJob::recordAndMoveIntoPlace(const QString& thumbPath)
+{
+    const QString moviePath = videoPath();
+    RenderedRecord* record = nullptr;
+    onMainSync([&](MorvikRenderThread& thread) {
+        record = thread.createRenderedData(moviePath, thumbPath);
+        if (!MorvikRenderOutput::moveIntoPlace(writingPath(), moviePath)) {
+            thread.discardRenderedData(record);
+            record = nullptr;
+            return;
+        }
+        const QString thumbnail = MorvikRenderOutput::temporaryPath(thumbPath);
+        if (QFile::exists(thumbnail))
+            MorvikRenderOutput::moveIntoPlace(thumbnail, thumbPath);
+    });
+    return record;
 }
 
 void MorvikRenderJob::offerToPhotoLibrary()
@@ -72,15 +116,12 @@ void MorvikRenderJob::offerToPhotoLibrary()
     });
 }
 
-// A frame picked at random from the whole project, whatever the render range.
+// A frame of the whole project picked at random, whatever the render range.
 void MorvikRenderJob::writeClipThumbnail(const QString& thumbPath)
 {
-    if (m_framePaths.isEmpty())
-        return;
-    const QString framePath = m_framePaths.at(int(QRandomGenerator::global()->generate() % quint32(m_framePaths.size())));
-    QImage thumbnail = framePath.isEmpty() ? QImage() : MorvikImageUtils::resizeCGImageToSize(framePath, kThumbnailPixels);
+    QImage thumbnail = MorvikClipThumbnail::pick(m_framePaths, kThumbnailPixels);
     if (thumbnail.isNull()) {
-        platform::log(QStringLiteral("Clip thumbnail not made: cannot read %1").arg(framePath));
+        platform::log(QStringLiteral("Clip thumbnail not made: no frame of the project can be read"));
         return;
     }
     const int effect = MorvikEffectChoice::getRenderEffect();
@@ -89,5 +130,6 @@ void MorvikRenderJob::writeClipThumbnail(const QString& thumbPath)
     const QByteArray jpeg = platform::image::encodeJpeg(thumbnail, 100);
     QSaveFile file(thumbPath);
     if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
-        platform::log(QStringLiteral("Clip thumbnail not written to %1").arg(thumbPath));
+        platform::log(QStringLiteral("Clip thumbnail not written to %1: %2")
+                          .arg(thumbPath, jpeg.isEmpty() ? QStringLiteral("not encoded") : file.errorString()));
 }

@@ -146,7 +146,13 @@ void MorvikRenderJob::endFrameLoop(bool succeeded)
     m_prefetch.reset();
     platform::log(QStringLiteral("Render failed? %1").arg(succeeded ? 0 : 1));
     m_writer->markAsFinished();
-    m_writer->finishWriting();
+    // A movie whose end could not be written (a full disk, most often) is no movie.
+    if (!m_writer->finishWriting() && succeeded) {
+        platform::log(QStringLiteral("Movie not completed: %1").arg(m_writer->errorDescription()));
+        succeeded = false;
+    }
+    if (m_writer->status() == platform::MovieWriter::Status::Failed)
+        m_failure = MorvikRenderFailures::forErrno(m_writer->failureErrno());
     isRendering = false;
     m_writer.reset();
     if (succeeded)

@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
+#include "app/store/RenderedRecord.h"
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
@@ -15,8 +16,10 @@
 #include "util/MorvikImageUtils.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 std::atomic<bool> MorvikRenderJob::endingAppended{false};
+std::atomic<int> MorvikRenderJob::inProgress{0};
 
 // What the start takes from the main thread: the project's folder, the typed name,
 // the first frame and whether a song is chosen.
@@ -25,6 +28,7 @@ struct MorvikRenderJob::StartInputs {
     QString typedName;
     QString firstFramePath;
     bool songChosen = false;
+    QStringList recordedNames;  // the files the project's clip records name
 };
 
 namespace {
@@ -36,14 +40,32 @@ QString resolvedPath(const QString& storedPath)
 
 }  // namespace
 
-MorvikRenderJob::MorvikRenderJob(MorvikRenderThread* owner) : m_owner(owner) {}
+MorvikRenderJob::MorvikRenderJob(MorvikRenderThread* owner) : m_owner(owner)
+{
+    ++inProgress;
+}
 
-MorvikRenderJob::~MorvikRenderJob() = default;
+MorvikRenderJob::~MorvikRenderJob()
+{
+    endWork();
+}
+
+void MorvikRenderJob::endWork()
+{
+    if (!hasEnded.exchange(true))
+        --inProgress;
+}
 
 QString MorvikRenderJob::videoPath() const
 {
     std::lock_guard lock(m_pathMutex);
     return m_videoPath;
+}
+
+QString MorvikRenderJob::writingPath() const
+{
+    const QString path = videoPath();
+    return path.isEmpty() ? QString() : MorvikRenderOutput::temporaryPath(path);
 }
 
 void MorvikRenderJob::onMainAsync(std::function<void(MorvikRenderThread&)> work) const
@@ -75,9 +97,14 @@ std::optional<MorvikRenderJob::StartInputs> MorvikRenderJob::readStartInputs()
         }
         const QList<FrameRecord*> frames = screen->framesArray();
         MorvikRenderSoundtrack* soundtrack = MorvikRenderSoundtrack::installed();
+        QStringList recordedNames;
+        for (const RenderedRecord* clip : project->rendered()) {
+            if (!clip->isDeleted())
+                recordedNames << QFileInfo(clip->filepath()).fileName() << QFileInfo(clip->thumbpath()).fileName();
+        }
         inputs = StartInputs{project->directory(), tab->filenameInputText(),
                              frames.isEmpty() ? QString() : frames.first()->filepath(),
-                             soundtrack && soundtrack->isSongChosen()};
+                             soundtrack && soundtrack->isSongChosen(), recordedNames};
     });
     return inputs;
 }
@@ -91,11 +118,14 @@ void MorvikRenderJob::main()
     m_appendMorvikEnding = settings.stringForKey(QStringLiteral("renderending")) != QLatin1String("disabled");
     if (m_frameRate < 1) {
         platform::log(QStringLiteral("Render frame rate %1 cannot be used; nothing rendered").arg(m_frameRate));
+        endWork();
         return;
     }
     const std::optional<StartInputs> inputs = readStartInputs();
-    if (!inputs)
+    if (!inputs) {
+        endWork();
         return;
+    }
     m_appendAudio = inputs->songChosen;
 
     const QString projectFolder = resolvedPath(inputs->directory);
@@ -104,7 +134,9 @@ void MorvikRenderJob::main()
         platform::log(QStringLiteral("Render folder not found for the project folder %1").arg(inputs->directory));
     } else {
         const QString folder = QDir(projectFolder).filePath(QStringLiteral("rendered"));
-        QDir().mkpath(folder);
+        // A folder that cannot be made is logged here and reported when the writer fails.
+        if (MorvikRenderOutput::makeFolder(folder))
+            MorvikRenderOutput::sweepTemporaryFiles(folder, inputs->recordedNames);
         std::lock_guard lock(m_pathMutex);
         m_videoPath = MorvikRenderOutput::uniqueMoviePath(folder, MorvikRenderOutput::baseName(inputs->typedName),
                                                           MorvikRenderOutput::extensionForEncoder(m_encoder));
@@ -114,6 +146,8 @@ void MorvikRenderJob::main()
     QImage image = firstFrame.isEmpty() ? QImage() : MorvikImageUtils::createCGImage(firstFrame);
     if (image.isNull()) {
         platform::log(QStringLiteral("Couldn't get first image"));
+        showFailure(MorvikRenderFailure::FirstFrameUnreadable);
+        endWork();
         return;
     }
     platform::log(QStringLiteral("Image dimensions: %1 x %2 px").arg(image.width()).arg(image.height()));
@@ -128,12 +162,13 @@ void MorvikRenderJob::main()
         type = platform::MovieWriter::FileType::QuickTimeMovie;
     } else {
         platform::log(QStringLiteral("Render encoder \"%1\" is neither mp4 nor mov; nothing rendered").arg(m_encoder));
+        endWork();
         return;
     }
     // Cleared before the queue starts, which may write the whole ending before this
     // thread runs again.
     endingAppended = false;
-    setupRenderWithFormat(type, videoPath(), m_movieSize.size);
+    setupRenderWithFormat(type, writingPath(), m_movieSize.size);
     startRendering();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
 #include "render/MorvikMovieSize.h"
+#include "render/MorvikRenderFailure.h"
 
 #include <QImage>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 class MorvikFramePrefetch;
 class MorvikRenderThread;
+class RenderedRecord;
 
 namespace platform::dispatch {
 class SerialQueue;
@@ -39,8 +41,16 @@ public:
     // is reported.
     std::atomic<bool> isAbandoned{false};
 
+    // The render's work (start, frames, finishing) has ended, whatever its outcome;
+    // with a song, once the mix has taken over.
+    std::atomic<bool> hasEnded{false};
+    // Renders whose work has not ended, their thread objects gone or not.
+    static std::atomic<int> inProgress;
+
     // Values of the render; each is set before it is first read elsewhere.
+    // The movie's own path; while it is being written it lies at writingPath().
     QString videoPath() const;
+    QString writingPath() const;
     int frameRate() const { return m_frameRate; }
     QString quality() const { return m_quality; }
     QString encoder() const { return m_encoder; }
@@ -76,6 +86,9 @@ private:
     void finishSucceeded();
     void offerToPhotoLibrary();
     void writeClipThumbnail(const QString& thumbPath);
+    RenderedRecord* recordAndMoveIntoPlace(const QString& thumbPath);
+    void showFailure(MorvikRenderFailure cause);
+    void endWork();
 
     // Runs `work` with the render thread object on the main thread, if it still exists.
     void onMainAsync(std::function<void(MorvikRenderThread&)> work) const;
@@ -90,6 +103,7 @@ private:
     bool m_appendAudio = false;
     mutable std::mutex m_pathMutex;
     QString m_videoPath;
+    MorvikRenderFailure m_failure = MorvikRenderFailure::Unknown;
 
     MorvikMovieSize m_movieSize;
     int m_rangeStart = 0;

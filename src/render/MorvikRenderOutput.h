@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where a render writes its movie: the project's "rendered" folder, under the typed
 // name or "Rendered Clip", made unique with " 1", " 2" ... before the extension.
+//
+// The movie and its thumbnail are written under temporary names and moved to their
+// own only once the clip's record names them, so a render killed part-way leaves only
+// temporary files, which the next render's sweep removes.
 namespace MorvikRenderOutput {
 
 // ".mp4" for the encoder "mp4", ".mov" for "mov", empty for anything else.
@@ -16,5 +21,25 @@ QString baseName(const QString& typedName);
 // The first free path in `folder` among base + extension, then "base 1" + extension,
 // "base 2" + extension ...
 QString uniqueMoviePath(const QString& folder, const QString& base, const QString& extension);
+
+// The temporary name a file is written under before it takes `finalPath`: hidden, in
+// the same folder, ending in ".rendering" (so no movie or picture reader lists it).
+QString temporaryPath(const QString& finalPath);
+
+// Makes the folder with its parents; false (logged with the reason) when it cannot.
+bool makeFolder(const QString& folder);
+
+// Moves a finished temporary file to its own name, never over an existing file;
+// false (logged with the reason) when it cannot.
+bool moveIntoPlace(const QString& temporary, const QString& finalPath);
+
+// Removes a file if it is there; false (logged with the reason) when it stays.
+bool removeFile(const QString& path);
+
+// Tidies what killed renders left in `folder`: a temporary file whose own name a clip
+// record names (`recordedNames`: the file names of the project's movies and
+// thumbnails) was complete when the record was saved and is moved into place; any
+// other temporary file is removed. Files under their own names are never touched.
+void sweepTemporaryFiles(const QString& folder, const QStringList& recordedNames);
 
 }  // namespace MorvikRenderOutput

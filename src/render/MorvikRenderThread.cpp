@@ -8,6 +8,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/services/Analytics.h"
 #include "render/MorvikRenderJob.h"
+#include "render/MorvikRenderOutput.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -68,6 +69,16 @@ bool MorvikRenderThread::isRendering() const
     return m_job && m_job->isRendering;
 }
 
+bool MorvikRenderThread::hasEnded() const
+{
+    return m_job && m_job->hasEnded;
+}
+
+bool MorvikRenderThread::isRenderInProgress()
+{
+    return MorvikRenderJob::inProgress > 0;
+}
+
 bool MorvikRenderThread::isCanceled() const
 {
     return m_job && m_job->isCanceled;
@@ -86,9 +97,9 @@ void MorvikRenderThread::outOfMemoryFailed()
     platform::Analytics::shared().logEvent(QStringLiteral("RENDER OUT OF MEMORY"));
     platform::log(QStringLiteral("Finishing due out of memory"));
     m_job->isCanceled = true;
-    const QString path = m_job->videoPath();
-    if (!path.isEmpty() && QFile::exists(path))
-        QFile::remove(path);
+    const QString path = m_job->writingPath();
+    if (!path.isEmpty())
+        MorvikRenderOutput::removeFile(path);
     platform::log(QStringLiteral("Final Exists %1").arg(!path.isEmpty() && QFile::exists(path) ? 1 : 0));
     platform::dispatch::mainAsync([self = QPointer<MorvikRenderThread>(this)] {
         if (self)
@@ -127,6 +138,19 @@ RenderedRecord* MorvikRenderThread::createRenderedData(const QString& moviePath,
         lastRendered = nullptr;
     }
     return lastRendered;
+}
+
+void MorvikRenderThread::discardRenderedData(RenderedRecord* clip)
+{
+    if (!clip)
+        return;
+    platform::store::ManagedObjectContext& context = *ProjectStore::shared().managedObjectContext();
+    context.deleteObject(clip);
+    QString error;
+    if (!context.save(&error))
+        platform::log(QStringLiteral("Rendered record not taken back: %1").arg(error));
+    if (lastRendered == clip)
+        lastRendered = nullptr;
 }
 
 RenderedRecord* MorvikRenderThread::lastRenderedClip()

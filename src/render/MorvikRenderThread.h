@@ -49,6 +49,11 @@ public:
 
     // Frames are being written.
     bool isRendering() const;
+    // The render's work (start, frames, finishing) is over, whatever its outcome; with a
+    // song, once the mix has taken over. False before start().
+    bool hasEnded() const;
+    // Some render's work is not over, even one whose thread object has gone.
+    static bool isRenderInProgress();
     bool isCanceled() const;
     // A stop request: the render stops before its next frame and counts as failed.
     void setIsCanceled(bool canceled);
@@ -63,6 +68,8 @@ public:
     // The dialogs (main thread). The first three close the progress panel first.
     void showRenderedAlert();
     void showFailedAlert();
+    // "Render Failed" with the message of a known cause.
+    void showFailedAlert(const QString& message);
     void showMemoryFailedAlert();
     void showRateAlert();
     // The answer of "Render Completed": 1 Watch, 2 Publish, 0 Cancel.
@@ -75,6 +82,9 @@ public:
     // Inserts and saves the "Rendered" record of the movie just written (main thread);
     // null when the save failed.
     RenderedRecord* createRenderedData(const QString& moviePath, const QString& thumbPath);
+    // Takes back a record made by createRenderedData whose movie could not be put in
+    // place (main thread); null does nothing.
+    void discardRenderedData(RenderedRecord* clip);
 
     // Render-wide values, one for the whole run (main thread, but for the ending flag).
     static RenderedRecord* lastRenderedClip();

@@ -1,12 +1,11 @@
 // The store from a process of its own: the fatal exit on a file that cannot be
 // opened, and no reported save lost when the process is killed.
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "DamagedStores.h"
 #include "SqliteProbe.h"
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
@@ -31,39 +30,6 @@ void finish(QProcess& child)
     ASSERT_TRUE(child.waitForFinished(60000));
 }
 
-void writeRandomBytes(const QString& path)
-{
-    QRandomGenerator random(11);
-    QByteArray bytes(4096, '\0');
-    for (char& byte : bytes)
-        byte = char(random.bounded(256));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-void writeTruncatedStore(const QString& path)
-{
-    {
-        ProjectStoreStack stack(path);
-        ProjectRecord* project = ProjectRecord::insertNew(*stack.managedObjectContext());
-        project->setTitle(QStringLiteral("My Time Lapse"));
-        project->setDirectory(QStringLiteral("Projects/t"));
-        project->setTimestamp(QDateTime::currentDateTime());
-        project->setResolution(QStringLiteral("480p"));
-        for (int i = 1; i <= 500; ++i) {
-            FrameRecord* frame = FrameRecord::insertNew(*stack.managedObjectContext());
-            frame->setFilename(QStringLiteral("Image%1.jpg").arg(i));
-            frame->setFilepath(QStringLiteral("Projects/t/Image%1.jpg").arg(i));
-            frame->setTimestamp(QDateTime::currentDateTime());
-            frame->setProject(project);
-        }
-        ASSERT_TRUE(stack.managedObjectContext()->save());
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.resize(file.size() / 2));
-}
-
 struct UnopenableStore {
     const char* name;
     std::function<void(const QString&)> prepare;
@@ -72,8 +38,8 @@ struct UnopenableStore {
 TEST(StoreProcessTest, AStoreThatCannotBeOpenedEndsTheProcessAndStaysAsItWas)
 {
     const UnopenableStore cases[] = {
-        {"random bytes", writeRandomBytes},
-        {"truncated store", writeTruncatedStore},
+        {"random bytes", store_files::writeRandomBytes},
+        {"truncated store", store_files::writeTruncatedStore},
     };
     for (const UnopenableStore& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
 #include "support/QtPrinters.h"
+#include "support/SmallDisk.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -106,26 +107,10 @@ protected:
     QProcess child;
 };
 
-// The projects folder on a 1 MiB disk of the child's own: a mount namespace of an
-// unprivileged user (or root), where the system allows one.
-bool startOnSmallDisk(QProcess& process, const QString& projects, const QStringList& arguments)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                            QStringLiteral("--mount"), QStringLiteral("true")});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return false;
-    process.start(QStringLiteral("unshare"),
-                  QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                              QStringLiteral("sh"), QStringLiteral("-c"),
-                              QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\""), projects, kChild}
-                      + arguments);
-    return process.waitForStarted();
-}
-
 TEST_F(CaptureChildTest, AFullDiskLosesNoNumberAndTheCaptureGoesOnWhenSpaceReturns)
 {
-    if (!startOnSmallDisk(child, library() + QStringLiteral("Projects"), {QStringLiteral("diskfull")}))
+    if (!testing_support::startOnSmallDisk(child, library() + QStringLiteral("Projects"), QStringLiteral("1m"), kChild,
+                                           {QStringLiteral("diskfull")}))
         GTEST_SKIP() << "no mount namespace here to stage a full disk in";
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString output = QString::fromUtf8(child.readAllStandardOutput());

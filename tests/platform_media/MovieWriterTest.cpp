@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QProcess>
 
 namespace {
 
@@ -70,25 +71,65 @@ INSTANTIATE_TEST_SUITE_P(Containers, MovieWriterContainers,
                          ::testing::Values(ContainerCase{MovieWriter::FileType::MPEG4, "clip.mp4", "isom"},
                                            ContainerCase{MovieWriter::FileType::QuickTimeMovie, "clip.mov", "qt  "}));
 
-TEST(MovieWriter, KeepsTheFramesColours)
+// A player converts a tagged stream back with its tags; untagged HD it takes as BT.709
+// and small frames as BT.601. Tagged BT.709 at every size, the colours come back.
+TEST(MovieWriter, KeepsTheFramesColoursAtEverySize)
+{
+    struct Case {
+        QSize size;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {{64, 48}, QColor(200, 60, 40)},     {{640, 480}, QColor(200, 60, 40)},
+        {{1280, 720}, QColor(200, 60, 40)},  {{1444, 1080}, QColor(200, 60, 40)},
+        {{1280, 720}, QColor(30, 160, 220)}, {{720, 1280}, QColor(240, 230, 40)},
+    };
+    constexpr int kTolerance = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " " << c.colour.name().toStdString());
+        testing_support::ScratchDir dir;
+        const QString path = dir.filePath(QStringLiteral("colour.mp4"));
+        MovieWriter writer(path, MovieWriter::FileType::MPEG4);
+        writer.addVideoInput(c.size.width(), c.size.height());
+        ASSERT_TRUE(writer.startWriting());
+        ASSERT_TRUE(writer.appendPixelBuffer(filled(c.size.width(), c.size.height(), c.colour),
+                                             platform::mediaTimeMake(0, 24)));
+        ASSERT_TRUE(writer.finishWriting());
+
+        const testing_support::MovieInfo movie = testing_support::probeMovie(path);
+        EXPECT_EQ(movie.colourSpace, QStringLiteral("bt709"));
+        EXPECT_EQ(movie.colourPrimaries, QStringLiteral("bt709"));
+        EXPECT_EQ(movie.colourTransfer, QStringLiteral("bt709"));
+        EXPECT_EQ(movie.colourRange, QStringLiteral("tv"));
+        const QImage frame = testing_support::decodeFrame(path, 0);
+        ASSERT_FALSE(frame.isNull());
+        for (const QPoint at : {QPoint(c.size.width() / 2, c.size.height() / 2), QPoint(4, 4)}) {
+            const QColor shown = frame.pixelColor(at);
+            EXPECT_NEAR(shown.red(), c.colour.red(), kTolerance);
+            EXPECT_NEAR(shown.green(), c.colour.green(), kTolerance);
+            EXPECT_NEAR(shown.blue(), c.colour.blue(), kTolerance);
+        }
+    }
+}
+
+// What players read: ffprobe's own report of the stream.
+TEST(MovieWriter, FfprobeReportsBt709)
 {
     testing_support::ScratchDir dir;
-    const QString path = dir.filePath(QStringLiteral("red.mp4"));
-    MovieWriter writer(path, MovieWriter::FileType::MPEG4);
-    writer.addVideoInput(64, 48);
-    ASSERT_TRUE(writer.startWriting());
-    platform::PixelBuffer half(64, 48);  // black, with a red left half
-    QPainter(&half.image()).fillRect(0, 0, 32, 48, Qt::red);
-    ASSERT_TRUE(writer.appendPixelBuffer(half, platform::mediaTimeMake(0, 24)));
-    ASSERT_TRUE(writer.finishWriting());
-
-    const QImage frame = testing_support::decodeFrame(path, 0);
-    ASSERT_FALSE(frame.isNull());
-    const QColor left = frame.pixelColor(8, 24);
-    const QColor right = frame.pixelColor(56, 24);
-    EXPECT_GT(left.red(), 200);
-    EXPECT_LT(left.green(), 50);
-    EXPECT_LT(right.red() + right.green() + right.blue(), 60);
+    const QString path = dir.filePath(QStringLiteral("tags.mov"));
+    ASSERT_TRUE(writeMovie(path, MovieWriter::FileType::QuickTimeMovie, {1280, 720}, 10, {0, 2}));
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                   QStringLiteral("-show_entries"),
+                   QStringLiteral("stream=color_space,color_primaries,color_transfer,color_range"),
+                   QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path});
+    if (!ffprobe.waitForStarted())
+        GTEST_SKIP() << "no ffprobe here";
+    ASSERT_TRUE(ffprobe.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("color_range=tv"), QStringLiteral("color_space=bt709"),
+                                  QStringLiteral("color_transfer=bt709"), QStringLiteral("color_primaries=bt709")}));
 }
 
 TEST(MovieWriter, OddSizesLoseTheirLastColumnAndRow)

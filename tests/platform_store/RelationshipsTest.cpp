@@ -1,6 +1,8 @@
 // Relationships: ordered members, both sides kept in step, delete rules, and one
 // object per row.
 #include <QDateTime>
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -18,7 +20,7 @@ const QString kTags = QStringLiteral("tags");
 const QString kBox = QStringLiteral("box");
 
 class RelationshipsTest : public ::testing::Test {
-protected:
+public:
     void reopen()
     {
         store.reset();
@@ -72,6 +74,58 @@ TEST_F(RelationshipsTest, OrderedMembersKeepTheirOrderWhenMovedAndReopened)
     reopen();
     EXPECT_EQ(namesOf(boxLabelled(QStringLiteral("a"))->objects(kItems)),
               QStringList({"one", "three", "four", "five"}));
+}
+
+// Rows whose store order is not their place in the relation, so that only the
+// positions can give the order back.
+struct OutOfOrderRows {
+    const char* name;
+    std::function<void(RelationshipsTest&)> make;  // items of box "a"
+    QStringList order;
+};
+
+TEST_F(RelationshipsTest, MembersComeBackByPositionWhateverOrderTheirRowsHave)
+{
+    const OutOfOrderRows cases[] = {
+        {"made in one order, linked in the other",
+         [](RelationshipsTest& t) {
+             ManagedObject* box = insertBox(t.context(), QStringLiteral("a"));
+             QList<ManagedObject*> items;
+             for (const char* name : {"three", "two", "one"})
+                 items.prepend(insertNamed(t.context(), QStringLiteral("Item"), QString::fromLatin1(name)));
+             ASSERT_TRUE(t.context().save());
+             for (ManagedObject* item : items) {
+                 item->setObject(kBox, box);
+                 ASSERT_TRUE(t.context().save());
+             }
+         },
+         {"one", "two", "three"}},
+        {"written by another program",
+         [](RelationshipsTest& t) {
+             insertBox(t.context(), QStringLiteral("a"));
+             ASSERT_TRUE(t.context().save());
+             SqliteProbe(t.path).exec(QStringLiteral(
+                 "INSERT INTO Item(_id, name, box, _order_box) VALUES (1, 'three', 1, 7), (2, 'one', 1, 0), "
+                 "(3, 'two', 1, 4)"));
+         },
+         {"one", "two", "three"}},
+    };
+    for (const OutOfOrderRows& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        QFile::remove(path);
+        store = std::make_unique<ShelfStore>(path);
+        c.make(*this);
+        reopen();
+        ManagedObject* box = boxLabelled(QStringLiteral("a"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(namesOf(box->objects(kItems)), c.order);
+        // A member linked now goes after all of them.
+        addItem(box, QStringLiteral("last"));
+        ASSERT_TRUE(context().save());
+        reopen();
+        EXPECT_EQ(namesOf(boxLabelled(QStringLiteral("a"))->objects(kItems)), c.order + QStringList{"last"});
+    }
 }
 
 TEST_F(RelationshipsTest, DeletingABoxDeletesItsItemsAndUnlinksItsTags)

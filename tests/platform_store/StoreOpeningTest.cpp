@@ -131,6 +131,42 @@ TEST_F(StoreOpeningTest, RefusesUnusableFilesAndLeavesThemUntouched)
     }
 }
 
+TEST_F(StoreOpeningTest, ADamagedPageIsFoundWhenReadAndReportedToTheHandler)
+{
+    makeStore(path, 400);
+    {
+        // Every page after the first (the header and the schema) turned to noise.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = SqliteProbe(path).number(QStringLiteral("PRAGMA page_size"));
+        ASSERT_GT(file.size(), 3 * pageSize);
+        QRandomGenerator random(3);
+        QByteArray noise(int(file.size() - pageSize), '\0');
+        for (char& byte : noise)
+            byte = char(random.bounded(256));
+        file.seek(pageSize);
+        file.write(noise);
+    }
+    const QByteArray before = fileBytes(path);
+
+    auto model = createShelfModel();
+    PersistentStoreCoordinator coordinator(*model);
+    QStringList reports;
+    coordinator.setDamagedStoreHandler(
+        [&reports](const QString& error, const QString& details) { reports.append(error + QStringLiteral(", ") + details); });
+    QString error;
+    QString details;
+    ASSERT_TRUE(coordinator.addSQLiteStore(path, &error, &details)) << details.toStdString();
+    ManagedObjectContext context(coordinator);
+    EXPECT_TRUE(context.fetch(QStringLiteral("Box"), {QStringLiteral("label")}, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.front().startsWith(QString::fromLatin1(kDamaged) + QStringLiteral(", ") + path +
+                                           QStringLiteral(": ")))
+        << reports.front().toStdString();
+    EXPECT_TRUE(fileBytes(path) == before) << "the file was changed";
+}
+
 TEST_F(StoreOpeningTest, ReportsAStoreThatCannotBeCreated)
 {
     const QString unreachable = dir.filePath(QStringLiteral("no such folder/shelf.sqlite"));

@@ -1,8 +1,10 @@
 // The photo library: what it takes, and copies that never replace a file.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "RenderFixture.h"
@@ -78,6 +80,32 @@ TEST_F(PhotoLibraryTest, CopiesUnderAFreeNameAndKeepsWhatIsThere)
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("the user's own file"));
     EXPECT_TRUE(PhotoLibrary::isVideoCompatibleWithSavedPhotosAlbum(album.filePath(QStringLiteral("Rendered Clip 1.mp4"))));
+}
+
+TEST_F(PhotoLibraryTest, ACopyRemovesWhatAKilledCopyLeftAndNothingElse)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 ownPid = QCoreApplication::applicationPid();
+
+    QDir().mkpath(PhotoLibrary::albumPath());
+    const QDir album(PhotoLibrary::albumPath());
+    const QStringList present{QStringLiteral(".Clip.mp4.%1-1.part").arg(deadPid),
+                              QStringLiteral(".Clip.mp4.%1-7.part").arg(ownPid), QStringLiteral("Notes.part"),
+                              QStringLiteral(".Clip.mp4.part")};
+    for (const QString& name : present) {
+        QFile file(album.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(save(writeMovie(dir.filePath(QStringLiteral("Rendered Clip.mp4")), 2)), QString());
+    QStringList expected{QStringLiteral(".Clip.mp4.%1-7.part").arg(ownPid), QStringLiteral(".Clip.mp4.part"),
+                         QStringLiteral("Notes.part"), QStringLiteral("Rendered Clip.mp4")};
+    expected.sort();
+    EXPECT_EQ(album.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected)
+        << "only the partial copy of a process that has gone is removed";
 }
 
 TEST_F(PhotoLibraryTest, AMissingMovieIsReportedAndLeavesNothing)

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include "RenderFixture.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/media/FullScreenMoviePlayer.h"
+#include "render/MorvikRenderRandom.h"
 #include "support/QtPrinters.h"
 #include "widgets/MorvikWidgetAlert.h"
 #include "widgets/MorvikWidgetProgress.h"
@@ -28,6 +28,7 @@ protected:
     }
     void TearDown() override
     {
+        MorvikRenderRandom::setSource({});
         MorvikRenderThread::setPublishChoice({});
         platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("userrate"));
     }
@@ -132,35 +133,38 @@ TEST_F(RenderDialogs, PublishOpensThePublishChoiceForTheClip)
     EXPECT_NE(resultAlert(), nullptr);
 }
 
-TEST_F(RenderDialogs, CancelPromptsForARatingOnceInThreeUnlessAlreadyRated)
+TEST_F(RenderDialogs, CancelPromptsForARatingWhenTheDrawModuloThreeIsTwoUnlessAlreadyRated)
 {
+    struct Case {
+        quint32 draw;
+        bool prompted;  // when "userrate" is not 14
+    };
+    const Case cases[] = {{0, false},          {1, false},         {2, true},           {3, false},
+                          {5, true},           {7, false},         {4294967294u, true}, {4294967295u, false}};
     render();
-    const QRegularExpression drawLine(QStringLiteral("^Show rating dialog ([0-2])$"));
     for (const bool rated : {false, true}) {
         if (rated)
             platform::UserDefaults::standard().setInteger(MorvikWidgetAlert::rateUserValue, QStringLiteral("userrate"));
-        QList<int> draws;
-        for (int round = 0; round < 30; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "draw " << c.draw << (rated ? ", rated" : ""));
+            MorvikRenderRandom::setSource([draw = c.draw] { return draw; });
             if (openAlerts().isEmpty())
                 thread->showRenderedAlert();
             log.clear();
-            press(&MorvikWidgetAlert::thirdButton);
-            ASSERT_TRUE(log.contains(QStringLiteral("Button code 0")));
-            const QStringList lines = log.lines().filter(drawLine);
-            ASSERT_EQ(lines.size(), 1);
-            const int draw = drawLine.match(lines.first()).captured(1).toInt();
-            draws.append(draw);
-            advance(0.5);
+            press(&MorvikWidgetAlert::thirdButton);  // then 0.3 s of its pop-out
+            EXPECT_TRUE(log.contains(QStringLiteral("Button code 0")));
+            EXPECT_TRUE(log.contains(QStringLiteral("Show rating dialog %1").arg(c.draw % 3)));
+            advance(0.19);
+            EXPECT_TRUE(openAlerts().isEmpty()) << "0.5 s after the press, not before";
+            advance(0.02);
             const QList<MorvikWidgetAlert*> shown = openAlerts();
-            const bool prompted = !shown.isEmpty();
-            EXPECT_EQ(prompted, !rated && draw == 2) << "round " << round << " drew " << draw;
+            EXPECT_EQ(!shown.isEmpty(), c.prompted && !rated);
             for (MorvikWidgetAlert* alert : shown) {
                 EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Enjoying Morvik?"));
                 alert->secondButton()->click();  // "Later"
             }
             advance(0.3);
         }
-        EXPECT_TRUE(draws.contains(2) && (draws.contains(0) || draws.contains(1))) << "30 draws of one in three";
     }
 }
 

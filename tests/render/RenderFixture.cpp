@@ -22,31 +22,12 @@ namespace {
 
 std::atomic<int> projectNumber{0};
 
-// The lines with which a render's work ends, whatever its outcome.
-const QStringList endLines{
-    QStringLiteral("Rendering successful"),
-    QStringLiteral("First rendered successful, now exporting with audio"),
-    QStringLiteral("Couldn't get first image"),
-};
-
 platform::store::ManagedObjectContext& context()
 {
     return *ProjectStore::shared().managedObjectContext();
 }
 
 }  // namespace
-
-StandInProjectScreen::StandInProjectScreen() : host(std::make_unique<QWidget>())
-{
-    host->resize(360, 640);
-    host->show();
-}
-
-void StandInRenderTab::progressDismissedWithCode(int progressCode, int buttonCode)
-{
-    if (progressCode == 10 && buttonCode == MorvikWidgetProgress::cancelCode && thread)
-        thread->setIsCanceled(true);
-}
 
 RenderFixture::RenderFixture()
 {
@@ -142,14 +123,7 @@ void RenderFixture::startRender()
 
 bool RenderFixture::renderEnded() const
 {
-    for (const QString& line : endLines) {
-        if (log.contains(line))
-            return true;
-    }
-    const QStringList lines = log.lines();
-    return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-        return line.startsWith(QLatin1String("Final Exists")) || line.endsWith(QLatin1String("nothing rendered"));
-    });
+    return !MorvikRenderThread::isRenderInProgress();
 }
 
 bool RenderFixture::step()

@@ -16,8 +16,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/dispatch/Clock.h"
-#include "render/MorvikRenderProjectScreen.h"
-#include "render/MorvikRenderTab.h"
+#include "RenderStandIns.h"
 #include "render/MorvikRenderThread.h"
 
 class FrameRecord;
@@ -28,38 +27,6 @@ class RenderedRecord;
 namespace render_testing {
 
 using testing_support::waitUntil;
-
-// The project screen as the render sees it: frames, trim range and a shown view.
-class StandInProjectScreen : public MorvikRenderProjectScreen {
-public:
-    StandInProjectScreen();
-    QList<FrameRecord*> framesArray() const override { return frames; }
-    bool isTrimming() const override { return trimming; }
-    int trimStartFrame() const override { return trimStart; }
-    int trimEndFrame() const override { return trimEnd; }
-    QWidget* view() const override { return host.get(); }
-
-    QList<FrameRecord*> frames;
-    bool trimming = false;
-    int trimStart = 0;
-    int trimEnd = 0;
-    std::unique_ptr<QWidget> host;
-};
-
-// The render tab as the render sees it; Cancel on the render panel stops the render,
-// as the tab does.
-class StandInRenderTab : public QObject, public MorvikRenderTab {
-public:
-    MorvikRenderProjectScreen* projectController() const override { return screen; }
-    QString filenameInputText() const override { return typedName; }
-    bool isCameraRollCheckSelected() const override { return cameraRoll; }
-    void progressDismissedWithCode(int progressCode, int buttonCode) override;
-
-    MorvikRenderProjectScreen* screen = nullptr;
-    QString typedName;
-    bool cameraRoll = false;
-    MorvikRenderThread* thread = nullptr;
-};
 
 // A stored project of real JPEG frames in the Library folder, a real store, and time
 // driven by a ManualClock. Settings start at 10 frames per second, "mp4", ending on.
@@ -83,6 +50,7 @@ protected:
     // Drives the render to its end (frames, ending and finishing steps).
     void finishRender();
     void render();
+    // The render's work is over (also when its thread object has gone).
     bool renderEnded() const;
 
     // The movies in the "rendered" folder (not their thumbnails).

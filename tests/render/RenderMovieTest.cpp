@@ -26,17 +26,24 @@ using testing_support::decodeFrame;
 using testing_support::MovieInfo;
 using testing_support::probeMovie;
 
-// The times the render must write, in seconds: the range's first frame at 0, frame p
-// at (p + 1)/F, ending frame m at (N + 2 + m)/F for m up to 3F − 2.
-QList<double> expectedTimes(int frames, int frameRate, bool ending)
+// Frame times at 10 frames per second, in seconds: the frames of the range as listed,
+// then `endingFrames` ending frames one tenth of a second apart from `endingFrom`.
+struct Times {
+    QList<double> frames;
+    double endingFrom = 0;
+    int endingFrames = 0;
+};
+
+QList<double> listed(const Times& times)
 {
-    QList<double> times{0.0};
-    for (int p = 1; p < frames; ++p)
-        times.append(double(p + 1) / frameRate);
-    for (int m = 0; ending && m <= 3 * frameRate - 2; ++m)
-        times.append(double(frames + 2 + m) / frameRate);
-    return times;
+    QList<double> all = times.frames;
+    for (int m = 0; m < times.endingFrames; ++m)
+        all.append(times.endingFrom + m * 0.1);
+    return all;
 }
+
+// Five frames with the ending: 0, 0.2, 0.3, 0.4 and 0.5 s, then 29 frames from 0.7 to 3.5 s.
+const Times kFiveWithEnding{{0.0, 0.2, 0.3, 0.4, 0.5}, 0.7, 29};
 
 double meanDifference(const QImage& a, const QImage& b)
 {
@@ -71,6 +78,7 @@ struct TimesCase {
     int trimStart;  // -1: no trimming
     int trimEnd;
     bool ending;
+    Times times;
 };
 
 void PrintTo(const TimesCase& c, std::ostream* out)
@@ -98,7 +106,7 @@ TEST_P(RenderTimes, WritesEveryFrameOfTheRangeAtItsTimeAndTheEndingAfter)
     const MovieInfo movie = probeMovie(path);
     ASSERT_TRUE(movie.opened);
     EXPECT_EQ(movie.timescale, 10);
-    expectTimes(movie, expectedTimes(frames, 10, c.ending));
+    expectTimes(movie, listed(c.times));
     // The frames of the range, in order.
     for (int i = 0; i < frames; ++i)
         EXPECT_TRUE(near(decodeFrame(path, i).pixelColor(32, 24), colourOf(first + i))) << "frame " << i;
@@ -106,10 +114,12 @@ TEST_P(RenderTimes, WritesEveryFrameOfTheRangeAtItsTimeAndTheEndingAfter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RenderTimes,
-                         ::testing::Values(TimesCase{"FiveFramesWithTheEnding", 5, -1, 0, true},
-                                           TimesCase{"OneFrameWithTheEnding", 1, -1, 0, true},
-                                           TimesCase{"OneFrameWithout", 1, -1, 0, false},
-                                           TimesCase{"TrimmedThreeToSeven", 10, 3, 7, false}),
+                         ::testing::Values(TimesCase{"FiveFramesWithTheEnding", 5, -1, 0, true, kFiveWithEnding},
+                                           // 0, then the ending from 3/F on, to 3.1 s.
+                                           TimesCase{"OneFrameWithTheEnding", 1, -1, 0, true, {{0.0}, 0.3, 29}},
+                                           TimesCase{"OneFrameWithout", 1, -1, 0, false, {{0.0}}},
+                                           TimesCase{"TrimmedThreeToSeven", 10, 3, 7, false,
+                                                     {{0.0, 0.2, 0.3, 0.4, 0.5}}}),
                          [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(RenderFixture, ProgressCountsTheTrimmedRangeThenShowsTheEnding)
@@ -268,10 +278,10 @@ TEST_F(RenderFixture, LargeFramesAreFittedIntoTheMovieSize)
 {
     struct Case {
         QSize frame;
-        QSize movie;  // the render's movie size; the file holds what H.264 keeps of it
+        QSize file;  // the movie size, 1445 x 1080 and 1440 x 1080, as H.264 keeps it (even)
     };
     setSetting(QStringLiteral("renderending"), QStringLiteral("disabled"));
-    for (const Case& c : {Case{{2592, 1936}, {1445, 1080}}, Case{{3264, 2448}, {1440, 1080}}}) {
+    for (const Case& c : {Case{{2592, 1936}, {1444, 1080}}, Case{{3264, 2448}, {1440, 1080}}}) {
         SCOPED_TRACE(c.frame.width());
         makeProject(2, c.frame, [&](int) { return halves(c.frame); });
         render();
@@ -279,14 +289,11 @@ TEST_F(RenderFixture, LargeFramesAreFittedIntoTheMovieSize)
         EXPECT_TRUE(log.contains(QStringLiteral("Resized Render? 1")));
         const QString path = onlyMovie();
         const MovieInfo movie = probeMovie(path);
-        platform::MovieWriter writer(path, platform::MovieWriter::FileType::MPEG4);
-        writer.addVideoInput(c.movie.width(), c.movie.height());
-        EXPECT_EQ(QSize(movie.width, movie.height), writer.encodedSize());
-        if (movie.width % 16 == 0) {  // the probe's decoder needs rows of whole 16-pixel blocks
-            const QImage frame = decodeFrame(path, 1);
-            EXPECT_TRUE(near(frame.pixelColor(movie.width * 2 / 5, 540), Qt::red));
-            EXPECT_TRUE(near(frame.pixelColor(movie.width * 7 / 10, 540), Qt::blue));
-        }
+        EXPECT_EQ(QSize(movie.width, movie.height), c.file);
+        const QImage frame = decodeFrame(path, 1);
+        ASSERT_EQ(frame.size(), c.file);
+        EXPECT_TRUE(near(frame.pixelColor(c.file.width() * 2 / 5, 540), Qt::red));
+        EXPECT_TRUE(near(frame.pixelColor(c.file.width() * 7 / 10, 540), Qt::blue));
     }
 }
 
@@ -362,7 +369,7 @@ TEST_F(RenderFixture, ABusyInputMakesTheRenderWaitWithEveryFrameKept)
     render();
     MorvikRenderThread::setMovieWriterFactory({});
     EXPECT_GE(refusals->load(), 4 + 29);
-    expectTimes(probeMovie(onlyMovie()), expectedTimes(5, 10, true));
+    expectTimes(probeMovie(onlyMovie()), listed(kFiveWithEnding));
 }
 
 }  // namespace

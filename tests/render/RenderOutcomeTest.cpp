@@ -14,6 +14,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/services/Analytics.h"
+#include "render/MorvikRenderOutput.h"
+#include "render/MorvikRenderRandom.h"
 #include "render/MorvikRenderSoundtrack.h"
 #include "support/AnalyticsEvents.h"
 #include "support/MovieProbe.h"
@@ -91,6 +93,28 @@ TEST_F(RenderOutcome, ASuccessfulRenderRecordsTheClipWithItsThumbnail)
     EXPECT_TRUE(albumFiles().isEmpty());
 }
 
+TEST_F(RenderOutcome, TheThumbnailNeverShowsADamagedFrame)
+{
+    makeProject(3, {320, 240});
+    QFile damaged(framePath(2));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.resize(damaged.size() / 2);  // cut short: decodes only in part
+    damaged.close();
+    setSetting(QStringLiteral("renderending"), QStringLiteral("disabled"));
+    MorvikRenderRandom::setSource([] { return 2u; });  // every draw lands on the damaged frame
+    render();
+    MorvikRenderRandom::setSource({});
+    const QImage thumbnail(onlyMovie() + QStringLiteral(".jpg"));
+    ASSERT_FALSE(thumbnail.isNull());
+    // The first readable frame, in full (a part-decoded frame is grey where it is cut).
+    for (const QPoint at : {QPoint(2, 2), QPoint(thumbnail.width() - 3, thumbnail.height() - 3)}) {
+        const QColor shown = thumbnail.pixelColor(at);
+        EXPECT_NEAR(shown.red(), colourOf(0).red(), 12);
+        EXPECT_NEAR(shown.green(), colourOf(0).green(), 12);
+        EXPECT_NEAR(shown.blue(), colourOf(0).blue(), 12);
+    }
+}
+
 TEST_F(RenderOutcome, ASecondRenderTakesTheNextFreeName)
 {
     makeProject(1, {64, 48});
@@ -108,7 +132,11 @@ TEST_F(RenderOutcome, CancelStopsBeforeTheNextFrameAndLeavesNothing)
     renderUntilFrame(3);
     MorvikWidgetProgress* panel = MorvikRenderThread::openProgressPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(movies().size(), 1);  // the partial movie
+    // The partial movie, under its temporary name only.
+    EXPECT_TRUE(movies().isEmpty());
+    const QString partial =
+        MorvikRenderOutput::temporaryPath(QDir(renderedFolder()).filePath(QStringLiteral("Rendered Clip.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(partial));
     panel->firstButton()->click();
     EXPECT_TRUE(thread->isCanceled());
     finishRender();
@@ -119,6 +147,7 @@ TEST_F(RenderOutcome, CancelStopsBeforeTheNextFrameAndLeavesNothing)
     EXPECT_FALSE(log.lines().contains(QStringLiteral("Frame 3 append result 1 status 1")));
     EXPECT_FALSE(thread->isRendering());
     EXPECT_TRUE(movies().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(partial));
     EXPECT_TRUE(project->rendered().isEmpty());
     advance(1.0);
     EXPECT_TRUE(openAlerts().isEmpty());
@@ -174,7 +203,7 @@ TEST_F(RenderOutcome, AMemoryWarningAfterTheRenderChangesNothing)
     EXPECT_FALSE(log.contains(QStringLiteral("Finishing due out of memory")));
 }
 
-TEST_F(RenderOutcome, AWriterThatFailsShowsRenderFailedAndLeavesNoClip)
+TEST_F(RenderOutcome, AFolderThatCannotBeMadeIsNamedInTheFailureAndNothingIsKept)
 {
     makeProject(3, {64, 48});
     // A file where the "rendered" folder should be: the movie cannot be created there.
@@ -185,6 +214,8 @@ TEST_F(RenderOutcome, AWriterThatFailsShowsRenderFailedAndLeavesNoClip)
     render();
     advance(1.0);
 
+    EXPECT_TRUE(log.contains(QStringLiteral("Folder not made: %1: Not a directory").arg(renderedFolder())))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("AV Asset Writer Failed")));
     EXPECT_TRUE(log.contains(QStringLiteral("Finishing due render failed")));
     EXPECT_TRUE(project->rendered().isEmpty());
@@ -192,22 +223,26 @@ TEST_F(RenderOutcome, AWriterThatFailsShowsRenderFailedAndLeavesNoClip)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Render Failed"));
     EXPECT_EQ(alert->messageLabel()->text(),
-              QStringLiteral("Render could not be completed, make sure to not send the app to background while rendering"));
+              QStringLiteral("The clip could not be saved because the folder of rendered clips cannot be written."));
     QFile kept(renderedFolder());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
 }
 
-TEST_F(RenderOutcome, AProjectWithoutItsFirstFrameRendersNothing)
+TEST_F(RenderOutcome, AProjectWithoutItsFirstFrameShowsRenderFailedAndWritesNothing)
 {
     makeProject(2, {64, 48});
     QFile::remove(framePath(0));
     render();
     advance(1.0);
     EXPECT_TRUE(log.contains(QStringLiteral("Couldn't get first image")));
-    EXPECT_TRUE(movies().isEmpty());
-    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_TRUE(QDir(renderedFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(MorvikRenderThread::openProgressPanel(), nullptr);
+    MorvikWidgetAlert* alert = onlyOpenAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Render Failed"));
+    EXPECT_EQ(alert->messageLabel()->text(),
+              QStringLiteral("The first frame of the project cannot be read, so the render could not start."));
 }
 
 TEST_F(RenderOutcome, TheCameraRollCheckCopiesTheMovieIntoTheVideosFolder)

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <cerrno>
+#include <cstring>
 
 #include "render/MorvikMovieSize.h"
+#include "render/MorvikRenderFailure.h"
 #include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderPixelBuffer.h"
 #include "render/MorvikRenderTimeline.h"
@@ -71,6 +74,79 @@ TEST(RenderOutput, NamesTheMovieAfterTheTypedNameOrTheDefaultAndMakesItUnique)
         EXPECT_EQ(path, folder.filePath(QString::fromUtf8(c.expected))) << "typed \"" << c.typed << "\"";
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.present.size()) << "nothing is created";
     }
+}
+
+TEST(RenderOutput, TheSweepRemovesUnrecordedLeftoversMovesRecordedOnesAndKeepsEveryOtherFile)
+{
+    struct Case {
+        const char* what;
+        QStringList present;
+        QStringList recorded;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"a killed render's movie", {".Clip.mp4.rendering"}, {}, {}},
+        {"and its thumbnail", {".Clip.mp4.rendering", ".Clip.mp4.jpg.rendering"}, {}, {}},
+        {"killed once the record was saved",
+         {".Clip.mp4.rendering", ".Clip.mp4.jpg.rendering"},
+         {"Clip.mp4", "Clip.mp4.jpg"},
+         {"Clip.mp4", "Clip.mp4.jpg"}},
+        {"a recorded name already taken is never replaced",
+         {".Clip.mp4.rendering", "Clip.mp4"},
+         {"Clip.mp4"},
+         {"Clip.mp4"}},
+        {"finished movies stay, recorded or not",
+         {"Clip.mp4", "Clip.mp4.jpg", "Other.mov"},
+         {"Clip.mp4", "Clip.mp4.jpg"},
+         {"Clip.mp4", "Clip.mp4.jpg", "Other.mov"}},
+        {"files that are not ours stay",
+         {"tempVideoURL.mp4", ".hidden", "notes.rendering", ".Clip.mp4.rendering.bak"},
+         {},
+         {".Clip.mp4.rendering.bak", ".hidden", "notes.rendering", "tempVideoURL.mp4"}},
+    };
+    for (const Case& c : cases) {
+        testing_support::ScratchDir folder;
+        for (const QString& name : c.present) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        MorvikRenderOutput::sweepTemporaryFiles(folder.path(), c.recorded);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.after) << c.what;
+    }
+    // What was moved into place is the temporary file itself.
+    testing_support::ScratchDir folder;
+    QFile temporary(folder.filePath(QStringLiteral(".Clip.mov.rendering")));
+    ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
+    temporary.write("the whole movie");
+    temporary.close();
+    MorvikRenderOutput::sweepTemporaryFiles(folder.path(), {QStringLiteral("Clip.mov")});
+    QFile moved(folder.filePath(QStringLiteral("Clip.mov")));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), QByteArray("the whole movie"));
+}
+
+TEST(RenderFailure, NamesTheCausesTheUserCanActOnAndKeepsTheBackgroundMessageForTheRest)
+{
+    const QString noSpace = QStringLiteral(
+        "There is not enough free space on the disk to save the clip. Free some space, then render again.");
+    const QString notWritable = QStringLiteral("The clip could not be saved because the folder of rendered clips cannot be written.");
+    const QString background =
+        QStringLiteral("Render could not be completed, make sure to not send the app to background while rendering");
+    struct Case {
+        int error;
+        QString message;
+    };
+    const Case cases[] = {
+        {ENOSPC, noSpace},      {EDQUOT, noSpace},      {EACCES, notWritable}, {EPERM, notWritable},
+        {EROFS, notWritable},   {ENOTDIR, notWritable}, {ENOENT, notWritable}, {EISDIR, notWritable},
+        {0, background},        {EIO, background},      {ENOMEM, background},  {EINVAL, background},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailures::forErrno(c.error)), c.message)
+            << std::strerror(c.error);
+    EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailure::FirstFrameUnreadable),
+              QStringLiteral("The first frame of the project cannot be read, so the render could not start."));
 }
 
 TEST(RenderTimeline, TheEndingFadesInBy2OverFInSinglePrecision)

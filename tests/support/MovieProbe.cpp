@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -58,6 +59,10 @@ MovieInfo probeMovie(const QString& path)
     info.width = stream->codecpar->width;
     info.height = stream->codecpar->height;
     info.timescale = stream->time_base.den;
+    info.colourSpace = QString::fromLatin1(av_color_space_name(stream->codecpar->color_space));
+    info.colourPrimaries = QString::fromLatin1(av_color_primaries_name(stream->codecpar->color_primaries));
+    info.colourTransfer = QString::fromLatin1(av_color_transfer_name(stream->codecpar->color_trc));
+    info.colourRange = QString::fromLatin1(av_color_range_name(stream->codecpar->color_range));
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(input.format, packet) >= 0) {
         if (packet->stream_index == input.stream)
@@ -96,6 +101,11 @@ QImage decodeFrame(const QString& path, int index)
                     SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
                                                      frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
                                                      nullptr, nullptr, nullptr);
+                    const int matrix = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+                    const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+                    constexpr int kUnitScale = 1 << 16;
+                    sws_setColorspaceDetails(sws, sws_getCoefficients(matrix), fullRange,
+                                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, kUnitScale, kUnitScale);
                     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
                     sws_freeContext(sws);
                     result = QImage(frame->width, frame->height, QImage::Format_RGB888);

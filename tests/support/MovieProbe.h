@@ -18,10 +18,17 @@ struct MovieInfo {
     int timescale = 0;             // the track's time base denominator
     QList<double> frameSeconds;    // presentation times, in order
     bool indexBeforeData = false;  // "moov" comes before "mdat"
+    // The stream's colour tags by libavutil's names ("bt709", "tv", "unknown" ...).
+    QString colourSpace;
+    QString colourPrimaries;
+    QString colourTransfer;
+    QString colourRange;
 };
 
 MovieInfo probeMovie(const QString& path);
-// The decoded frame at `index` (in presentation order), as RGB.
+// The decoded frame at `index` (in presentation order), as RGB, converted back with
+// the matrix and range the frame is tagged with (BT.601 when untagged, as players do
+// for small frames).
 QImage decodeFrame(const QString& path, int index);
 
 }  // namespace testing_support

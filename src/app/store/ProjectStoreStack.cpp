@@ -9,6 +9,22 @@ ProjectStoreStack::ProjectStoreStack(QString storePath) : m_storePath(std::move(
 
 ProjectStoreStack::~ProjectStoreStack() = default;
 
+void ProjectStoreStack::setUnresolvedErrorNotice(UnresolvedErrorNotice notice)
+{
+    m_notice = std::move(notice);
+}
+
+void ProjectStoreStack::unresolvedError(const QString& error, const QString& details)
+{
+    platform::log(QStringLiteral("Unresolved error %1, %2").arg(error, details));
+    // The store asked for again while the notice is shown ends the process at once.
+    if (m_notice && !m_ending) {
+        m_ending = true;
+        m_notice(error, m_storePath);
+    }
+    std::exit(EXIT_FAILURE);
+}
+
 platform::store::ManagedObjectModel* ProjectStoreStack::managedObjectModel()
 {
     if (!m_model)
@@ -23,10 +39,10 @@ platform::store::PersistentStoreCoordinator* ProjectStoreStack::persistentStoreC
     auto coordinator = std::make_unique<platform::store::PersistentStoreCoordinator>(*managedObjectModel());
     QString error;
     QString details;
-    if (!coordinator->addSQLiteStore(m_storePath, &error, &details)) {
-        platform::log(QStringLiteral("Unresolved error %1, %2").arg(error, details));
-        std::exit(EXIT_FAILURE);
-    }
+    if (!coordinator->addSQLiteStore(m_storePath, &error, &details))
+        unresolvedError(error, details);
+    coordinator->setDamagedStoreHandler(
+        [this](const QString& damage, const QString& where) { unresolvedError(damage, where); });
     m_coordinator = std::move(coordinator);
     return m_coordinator.get();
 }

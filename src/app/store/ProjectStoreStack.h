@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/store/ManagedObjectContext.h"
@@ -8,15 +9,21 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
 // The project store's model, coordinator and one main-thread context, built on first
-// use and kept for the whole run. A store file that cannot be opened is the app's one
-// fatal error: it is logged as "Unresolved error <error>, <details>" and the process
-// ends with a failure status, the file left as it was.
+// use and kept for the whole run. A store file that cannot be opened, or a damaged page
+// met later, is the app's one fatal error: it is logged as "Unresolved error <error>,
+// <details>", the notice (if one is set) tells the user, and the process ends with a
+// failure status, the file left as it was.
 class ProjectStoreStack {
 public:
+    // Shown before the process ends; returns when the user has read it.
+    using UnresolvedErrorNotice = std::function<void(const QString& error, const QString& storePath)>;
+
     explicit ProjectStoreStack(QString storePath);
     ~ProjectStoreStack();
     ProjectStoreStack(const ProjectStoreStack&) = delete;
     ProjectStoreStack& operator=(const ProjectStoreStack&) = delete;
+
+    void setUnresolvedErrorNotice(UnresolvedErrorNotice notice);
 
     // The first call builds the model, then the coordinator with its store, then the
     // context; later calls return the same objects.
@@ -25,7 +32,11 @@ public:
     platform::store::PersistentStoreCoordinator* persistentStoreCoordinator();
 
 private:
+    [[noreturn]] void unresolvedError(const QString& error, const QString& details);
+
     QString m_storePath;
+    UnresolvedErrorNotice m_notice;
+    bool m_ending = false;
     // In build order, so each goes before what it refers to.
     std::unique_ptr<platform::store::ManagedObjectModel> m_model;
     std::unique_ptr<platform::store::PersistentStoreCoordinator> m_coordinator;

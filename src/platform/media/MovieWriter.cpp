@@ -52,6 +52,20 @@ std::optional<AVPixelFormat> directPixelFormat(QImage::Format format)
     }
 }
 
+// FFmpeg's codes for system errors are the negated errno; its own codes are tags far
+// below that range.
+int systemErrno(int ffmpegError)
+{
+    constexpr int kLargestErrno = 4095;
+    return ffmpegError < 0 && ffmpegError >= -kLargestErrno ? -ffmpegError : 0;
+}
+
+// The file's own write error, which buffered writes only keep in the context.
+int pendingWriteError(const AVFormatContext* format)
+{
+    return format && format->pb && format->pb->error < 0 ? format->pb->error : 0;
+}
+
 // Frames that may wait while one is being encoded: enough to keep the encoder busy
 // while the caller prepares the next one, few enough to keep memory bounded.
 constexpr size_t kWaitingFrames = 1;
@@ -181,6 +195,10 @@ bool MovieWriter::openEncoder(qint32 timescale)
     e.codec->width = m_encodedSize.width();
     e.codec->height = m_encodedSize.height();
     e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    e.codec->color_range = AVCOL_RANGE_MPEG;
+    e.codec->colorspace = AVCOL_SPC_BT709;
+    e.codec->color_primaries = AVCOL_PRI_BT709;
+    e.codec->color_trc = AVCOL_TRC_BT709;
     e.codec->time_base = AVRational{1, timescale};
     e.codec->framerate = AVRational{timescale, 1};
     if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
@@ -203,8 +221,17 @@ bool MovieWriter::openEncoder(qint32 timescale)
         return false;
     }
     const auto converter = [&](AVPixelFormat from) {
-        return sws_getContext(e.codec->width, e.codec->height, from, e.codec->width, e.codec->height, e.codec->pix_fmt,
-                              SWS_BILINEAR, nullptr, nullptr, nullptr);
+        SwsContext* scaler = sws_getContext(e.codec->width, e.codec->height, from, e.codec->width, e.codec->height,
+                                            e.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // Full-range RGB in, the BT.709 matrix and limited range out, as the stream is tagged.
+        constexpr int kUnitScale = 1 << 16;
+        if (scaler && sws_setColorspaceDetails(scaler, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                               sws_getCoefficients(SWS_CS_ITU709), 0, 0, kUnitScale,
+                                               kUnitScale) < 0) {
+            sws_freeContext(scaler);
+            return static_cast<SwsContext*>(nullptr);
+        }
+        return scaler;
     };
     e.wordScaler = converter(AV_PIX_FMT_RGB32);
     e.byteScaler = converter(AV_PIX_FMT_RGBA);
@@ -370,6 +397,10 @@ bool MovieWriter::finishWriting()
     if (!encode(true))
         return false;
     result = av_write_trailer(e.format);
+    if (result >= 0) {
+        avio_flush(e.format->pb);
+        result = pendingWriteError(e.format);
+    }
     if (result < 0) {
         fail(QStringLiteral("cannot complete the file"), result);
         return false;
@@ -390,6 +421,12 @@ QString MovieWriter::errorDescription() const
     return m_error;
 }
 
+int MovieWriter::failureErrno() const
+{
+    std::lock_guard lock(m_errorMutex);
+    return m_failureErrno;
+}
+
 // Called from the caller's thread or the encoding thread.
 void MovieWriter::fail(const QString& what, int ffmpegError)
 {
@@ -397,6 +434,7 @@ void MovieWriter::fail(const QString& what, int ffmpegError)
     {
         std::lock_guard lock(m_errorMutex);
         m_error = error;
+        m_failureErrno = systemErrno(ffmpegError);
     }
     log(QStringLiteral("Movie writer failed: %1: %2").arg(m_path, error));
     m_status = Status::Failed;

@@ -22,6 +22,10 @@ class PixelBuffer;
 // the caller can prepare the next frame meanwhile. One appended frame may wait while
 // another is encoded; an append that finds one waiting blocks until the encoder takes
 // it, which keeps memory bounded without a busy wait. Encoding errors show in status().
+//
+// Frames are converted with the BT.709 matrix into limited-range YUV and the stream is
+// tagged BT.709 (matrix, primaries, transfer, range) at every size, so players show the
+// frames' own colours.
 class MovieWriter {
 public:
     enum class FileType { MPEG4, QuickTimeMovie };
@@ -53,10 +57,13 @@ public:
     void markAsFinished();
     // Encodes what is queued, flushes the encoder and completes the file; true when it
     // is complete.
-    bool finishWriting();
+    virtual bool finishWriting();
 
     Status status() const { return m_status.load(); }
     QString errorDescription() const;
+    // The system's error number (errno) behind a failure that came from the file, such
+    // as ENOSPC or EACCES; 0 when there is none or the cause lies elsewhere.
+    int failureErrno() const;
     QString path() const { return m_path; }
 
 private:
@@ -80,6 +87,7 @@ private:
     std::atomic<Status> m_status{Status::Unknown};
     mutable std::mutex m_errorMutex;
     QString m_error;
+    int m_failureErrno = 0;
     std::unique_ptr<Encoder> m_encoder;
     std::unique_ptr<FrameQueue> m_queue;
 };

@@ -1,12 +1,18 @@
 #include "platform/media/PhotoLibrary.h"
 
+#include "platform/core/Log.h"
 #include "platform/dispatch/Dispatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <atomic>
+#include <cerrno>
+#include <signal.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -25,6 +31,33 @@ QString freeNameIn(const QDir& album, const QFileInfo& movie)
     return path;
 }
 
+// A copy's partial file carries the copying process's id and a number of its own, so
+// copies never share one and a later copy can tell one left by a killed process.
+QString partialPath(const QDir& album, const QFileInfo& movie)
+{
+    static std::atomic<int> copies{0};
+    return album.filePath(QStringLiteral(".%1.%2-%3.part")
+                              .arg(movie.fileName())
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(++copies));
+}
+
+void removeLeftoverPartials(const QDir& album)
+{
+    static const QRegularExpression partial(QStringLiteral(R"(^\..+\.(\d+)-\d+\.part$)"));
+    for (const QString& name : album.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = partial.match(name);
+        const qint64 pid = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        const bool copierGone = pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 &&
+                                errno == ESRCH;
+        if (!copierGone)
+            continue;
+        QFile leftover(album.filePath(name));
+        if (!leftover.remove())
+            log(QStringLiteral("File not removed: %1: %2").arg(leftover.fileName(), leftover.errorString()));
+    }
+}
+
 // Copies under a temporary name first, so the album never shows a partial movie.
 QString copyIntoAlbum(const QString& moviePath)
 {
@@ -35,8 +68,8 @@ QString copyIntoAlbum(const QString& moviePath)
     if (!QDir().mkpath(albumFolder))
         return QStringLiteral("cannot make the folder %1").arg(albumFolder);
     const QDir album(albumFolder);
-    const QString partial = album.filePath(QStringLiteral(".%1.part").arg(movie.fileName()));
-    QFile::remove(partial);
+    removeLeftoverPartials(album);
+    const QString partial = partialPath(album, movie);
     QFile source(moviePath);
     if (!source.copy(partial)) {
         QFile::remove(partial);

@@ -139,13 +139,9 @@ bool ManagedObjectContext::loadMembers(const ManagedObject& owner, const Relatio
         if (!member->m_deleted && member->m_row.links[link].targetId == owner.rowId())
             objects.append(member);
     }
-    if (toMany.ordered) {
-        std::stable_sort(objects.begin(), objects.end(), [link](const ManagedObject* a, const ManagedObject* b) {
-            return a->m_row.links[link].position < b->m_row.links[link].position;
-        });
-        if (!objects.isEmpty())
-            members.nextPosition = objects.last()->m_row.links[link].position + 1;
-    }
+    // The store gives ordered members by their position.
+    if (toMany.ordered && !objects.isEmpty())
+        members.nextPosition = objects.last()->m_row.links[link].position + 1;
     members.objects = objects;
     members.loaded = true;
     return true;

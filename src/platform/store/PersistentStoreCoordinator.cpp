@@ -17,12 +17,21 @@ bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, QString* er
         detailText = m_store->path();
     } else {
         m_store = detail::SQLiteStore::open(m_model, path, &errorText, &detailText);
+        if (m_store)
+            m_store->setDamageHandler(m_damagedStoreHandler);
     }
     if (error)
         *error = errorText;
     if (details)
         *details = detailText;
     return errorText.isEmpty();
+}
+
+void PersistentStoreCoordinator::setDamagedStoreHandler(DamagedStoreHandler handler)
+{
+    m_damagedStoreHandler = std::move(handler);
+    if (m_store)
+        m_store->setDamageHandler(m_damagedStoreHandler);
 }
 
 }  // namespace platform::store

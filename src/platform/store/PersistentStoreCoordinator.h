@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/store/ManagedObjectModel.h"
@@ -28,12 +29,18 @@ public:
     bool addSQLiteStore(const QString& path, QString* error, QString* details);
     bool hasStore() const { return m_store != nullptr; }
 
+    // Told, with an error and details like those of addSQLiteStore, when a read or a
+    // save meets a damaged page of the added store; the operation fails all the same.
+    using DamagedStoreHandler = std::function<void(const QString& error, const QString& details)>;
+    void setDamagedStoreHandler(DamagedStoreHandler handler);
+
 private:
     friend class ManagedObjectContext;
     detail::SQLiteStore* store() const { return m_store.get(); }
 
     const ManagedObjectModel& m_model;
     std::unique_ptr<detail::SQLiteStore> m_store;
+    DamagedStoreHandler m_damagedStoreHandler;
 };
 
 }  // namespace platform::store

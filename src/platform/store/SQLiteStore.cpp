@@ -1,8 +1,10 @@
 #include "platform/store/SQLiteStore.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <sqlite3.h>
 
+#include "platform/core/Log.h"
 #include "platform/store/StoreFileCheck.h"
 
 namespace platform::store::detail {
@@ -56,16 +58,37 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const ManagedObjectModel& model, 
     const bool empty = check.state == StoreFileCheck::State::Empty;
     QString reason;
     auto db = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | (empty ? SQLITE_OPEN_CREATE : 0), &reason);
-    std::unique_ptr<SQLiteStore> store;
     if (db) {
-        store.reset(new SQLiteStore(model, path, std::move(db), std::move(tables)));
+        std::unique_ptr<SQLiteStore> store(new SQLiteStore(model, path, std::move(db), tables));
         if (store->configure(&reason) && (!empty || store->createSchema(&reason)))
             return store;
+    }
+    // A sound store in a folder or on a disk that refuses writes can still be read;
+    // its saves then fail like those of a read-only file. (Any other failure, such as
+    // a lock held too long, is not a reason to read around another writer.)
+    const QFileInfo file(path);
+    if (!empty && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable())) {
+        QString readError;
+        if (auto readOnly = openForReading(path, &readError)) {
+            log(QStringLiteral("The store can only be read: %1: %2").arg(path, reason));
+            return std::unique_ptr<SQLiteStore>(new SQLiteStore(model, path, std::move(readOnly), std::move(tables)));
+        }
     }
     *error = empty ? QStringLiteral("The store file could not be created")
                    : QStringLiteral("The store file could not be opened");
     *details = path + QStringLiteral(": ") + reason;
     return nullptr;
+}
+
+void SQLiteStore::setDamageHandler(std::function<void(const QString& error, const QString& details)> handler)
+{
+    if (!handler) {
+        m_db->setDamageHandler({});
+        return;
+    }
+    m_db->setDamageHandler([this, handler = std::move(handler)](const QString& reason) {
+        handler(damagedStoreError(), m_path + QStringLiteral(": ") + reason);
+    });
 }
 
 SQLiteStore::SQLiteStore(const ManagedObjectModel& model, QString path, std::unique_ptr<SqliteConnection> db,

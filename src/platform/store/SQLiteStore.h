@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,16 @@ namespace platform::store::detail {
 class SQLiteStore {
 public:
     // Creates a missing or empty file with the schema; refuses, without touching the
-    // file, one that is damaged, not a database or of another schema version.
+    // file, one that is damaged, not a database or of another schema version. A sound
+    // file that cannot be opened for writing is opened read-only.
     static std::unique_ptr<SQLiteStore> open(const ManagedObjectModel& model, const QString& path, QString* error,
                                              QString* details);
 
     const QString& path() const { return m_path; }
+
+    // Called, with the same error and details an unusable file gives at opening, when a
+    // statement meets a damaged page.
+    void setDamageHandler(std::function<void(const QString& error, const QString& details)> handler);
 
     bool fetchRows(const EntityDescription& entity, std::vector<StoredRow>* rows, QString* error);
     // `found` is false when no row has that id.

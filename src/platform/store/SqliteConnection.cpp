@@ -15,6 +15,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, in
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
 }
 
@@ -22,7 +23,7 @@ SqliteConnection::SqliteConnection(sqlite3* db) : m_db(db) {}
 
 SqliteConnection::~SqliteConnection()
 {
-    for (sqlite3_stmt* statement : std::as_const(m_statements))
+    for (sqlite3_stmt* statement : m_all)
         sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
 }
@@ -30,11 +31,13 @@ SqliteConnection::~SqliteConnection()
 bool SqliteConnection::exec(const QString& sql, QString* error)
 {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
         return true;
     if (error)
         *error = message ? QString::fromUtf8(message) : errorText();
     sqlite3_free(message);
+    stepFailed(rc);
     return false;
 }
 
@@ -48,31 +51,60 @@ bool SqliteConnection::inTransaction() const
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-sqlite3_stmt* SqliteConnection::prepared(const QString& sql)
+bool SqliteConnection::isReadOnly() const
 {
-    if (sqlite3_stmt* statement = m_statements.value(sql))
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void SqliteConnection::setDamageHandler(std::function<void(const QString& reason)> handler)
+{
+    m_damageHandler = std::move(handler);
+}
+
+sqlite3_stmt* SqliteConnection::take(const QString& sql)
+{
+    std::vector<sqlite3_stmt*>& idle = m_idle[sql];
+    if (!idle.empty()) {
+        sqlite3_stmt* statement = idle.back();
+        idle.pop_back();
         return statement;
+    }
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr) != SQLITE_OK)
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        stepFailed(rc);
         return nullptr;
-    m_statements.insert(sql, statement);
+    }
+    m_all.push_back(statement);
     return statement;
 }
 
+void SqliteConnection::giveBack(const QString& sql, sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    m_idle[sql].push_back(statement);
+}
+
+void SqliteConnection::stepFailed(int rc)
+{
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && m_damageHandler)
+        m_damageHandler(errorText());
+}
+
 Query::Query(SqliteConnection& connection, const QString& sql)
-    : m_connection(connection), m_statement(connection.prepared(sql))
+    : m_connection(connection), m_sql(sql), m_statement(connection.take(sql))
 {
     m_failed = m_statement == nullptr;
 }
 
 Query::~Query()
 {
-    if (m_statement) {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
+    if (m_statement)
+        m_connection.giveBack(m_sql, m_statement);
 }
 
 void Query::bindNull(int index)
@@ -102,6 +134,8 @@ bool Query::next()
         return false;
     const int rc = sqlite3_step(m_statement);
     m_failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (m_failed)
+        m_connection.stepFailed(rc);
     return rc == SQLITE_ROW;
 }
 

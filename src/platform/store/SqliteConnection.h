@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,8 +13,14 @@ struct sqlite3_stmt;
 namespace platform::store::detail {
 
 // One SQLite connection with its prepared statements, each prepared once and reused.
+// A statement serves one query at a time: a second live query of the same SQL gets a
+// statement of its own.
 class SqliteConnection {
 public:
+    // Long enough for another connection's commit, short enough to report a store
+    // that another program holds locked.
+    static constexpr int busyTimeoutMs = 5000;
+
     // flags are sqlite3_open_v2 flags. None when the file cannot be opened.
     static std::unique_ptr<SqliteConnection> open(const QString& path, int flags, QString* error);
     ~SqliteConnection();
@@ -24,18 +31,27 @@ public:
     bool exec(const QString& sql, QString* error);
     QString errorText() const;
     bool inTransaction() const;
+    bool isReadOnly() const;
+
+    // Called with the error text when a statement finds the file damaged or not a
+    // database, which a check at opening cannot rule out for pages it did not read.
+    void setDamageHandler(std::function<void(const QString& reason)> handler);
 
 private:
     friend class Query;
     explicit SqliteConnection(sqlite3* db);
-    sqlite3_stmt* prepared(const QString& sql);
+    sqlite3_stmt* take(const QString& sql);
+    void giveBack(const QString& sql, sqlite3_stmt* statement);
+    void stepFailed(int rc);
 
     sqlite3* m_db;
-    QHash<QString, sqlite3_stmt*> m_statements;
+    QHash<QString, std::vector<sqlite3_stmt*>> m_idle;  // prepared and not in use, by SQL
+    std::vector<sqlite3_stmt*> m_all;
+    std::function<void(const QString&)> m_damageHandler;
 };
 
 // One use of a cached statement: bind, step, read columns. The statement is reset
-// when the query goes, ready for its next use.
+// and given back when the query goes, ready for its next use.
 class Query {
 public:
     Query(SqliteConnection& connection, const QString& sql);
@@ -64,6 +80,7 @@ public:
 
 private:
     SqliteConnection& m_connection;
+    QString m_sql;
     sqlite3_stmt* m_statement;
     std::vector<QByteArray> m_texts;  // bound without copying, so kept until the reset
     bool m_failed = false;

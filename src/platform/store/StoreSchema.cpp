@@ -75,9 +75,13 @@ EntityTable tableFor(const EntityDescription& entity)
     const QString whereId = QStringLiteral(" WHERE ") + quoted(kIdColumn) + QStringLiteral(" = ?");
     table.selectRows = select;
     table.selectRow = select + whereId;
-    for (const auto& toOne : entity.toOneRelationships())
-        table.selectMembers.push_back(select + QStringLiteral(" WHERE ") + quoted(toOne->name) +
-                                      QStringLiteral(" = ?"));
+    for (const auto& toOne : entity.toOneRelationships()) {
+        QString members = select + QStringLiteral(" WHERE ") + quoted(toOne->name) + QStringLiteral(" = ?");
+        if (toOne->ordered)
+            members += QStringLiteral(" ORDER BY ") + quoted(positionColumn(*toOne)) + QStringLiteral(", ") +
+                       quoted(kIdColumn);
+        table.selectMembers.push_back(members);
+    }
     table.selectMaxId = QStringLiteral("SELECT MAX(") + quoted(kIdColumn) + QStringLiteral(") FROM ") + name;
 
     QStringList placeholders;

@@ -17,7 +17,7 @@ struct EntityTable {
     QStringList createStatements;  // the table and one index per to-one relationship
     QString selectRows;            // every row
     QString selectRow;             // one row by id
-    std::vector<QString> selectMembers;  // per to-one: the rows that point at one target
+    std::vector<QString> selectMembers;  // per to-one: the rows that point at one target, by position when ordered
     QString selectMaxId;
     QString insertRow;
     QString updateRow;  // the columns after the id, then the id

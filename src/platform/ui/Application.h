@@ -71,7 +71,8 @@ private:
 };
 
 // The entry point's run loop: creates the QApplication, the delegate (factory), the
-// Application, launches and runs the event loop; returns the loop's result.
+// Application, launches and runs the event loop; returns the loop's result. A factory
+// that gives no delegate ends the run at once with 0.
 int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate);
 
 }  // namespace platform

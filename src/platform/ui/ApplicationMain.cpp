@@ -15,6 +15,8 @@ int applicationMain(int argc, char** argv, const std::function<std::unique_ptr<A
     QCoreApplication::setApplicationVersion(Bundle::infoValue(QStringLiteral("CFBundleVersion")).toString());
 
     const std::unique_ptr<ApplicationDelegate> delegate = makeDelegate();
+    if (!delegate)
+        return 0;  // the factory found nothing for this process to do
     Application application(delegate.get());
     MemoryMonitor& memory = MemoryMonitor::shared();
     QObject::connect(&memory, &MemoryMonitor::memoryWarning, &application,

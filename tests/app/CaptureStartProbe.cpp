@@ -1,0 +1,102 @@
+// Starts the app as its entry point does, opens the capture screen and starts a
+// capture, then answers every alert that comes up as a user would. Prints one line
+// per alert ("alert", its title, its message with line breaks as \n, tab-separated),
+// "left" once the capture screen is gone, "not started" when another instance holds
+// the data folder. Used by StoreFailureTest.
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/MorvikAppDelegate.h"
+#include "app/MorvikStartUp.h"
+#include "capture/MorvikCaptureMenu.h"
+#include "capture/MorvikCaptureViewController.h"
+#include "platform/camera/CameraSystem.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "widgets/MorvikWidgetAlert.h"
+
+namespace {
+
+void print(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString textOf(const QLabel* label)
+{
+    return label ? label->text().replace(QLatin1Char('\n'), QStringLiteral("\\n")) : QString();
+}
+
+void setUpCapture()
+{
+    platform::UserDefaults& settings = platform::UserDefaults::standard();
+    settings.setInteger(0, QStringLiteral("capturedelay"));
+    settings.setInteger(1, QStringLiteral("captureinterval"));
+    settings.setString(QStringLiteral("seconds"), QStringLiteral("capturetimescale"));
+    settings.setString(QStringLiteral("user"), QStringLiteral("capturelimitmode"));
+    settings.setString(QStringLiteral("480p"), QStringLiteral("captureresolution"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Morvik"));
+    platform::camera::CameraSystem::useSyntheticCameras();
+    const std::unique_ptr<MorvikAppDelegate> delegate = MorvikStartUp::makeDelegate();
+    if (!delegate) {
+        print(QStringLiteral("not started"));
+        return 0;
+    }
+    platform::Application application(delegate.get());
+    if (!application.launch())
+        return 3;
+    setUpCapture();
+
+    platform::NavigationController* navigation = delegate->navigationController();
+    auto* capture = new MorvikCaptureViewController();
+    const QPointer<MorvikCaptureViewController> screen(capture);
+    navigation->pushViewController(capture, false);
+
+    bool started = false;
+    QSet<MorvikWidgetAlert*> answered;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!started) {
+            // The capture item, once the screen is up.
+            auto* menu = screen ? dynamic_cast<MorvikCaptureMenu*>(screen->captureMenu()) : nullptr;
+            if (!menu)
+                return;
+            started = true;
+            menu->handleThreadState();
+            return;
+        }
+        for (MorvikWidgetAlert* alert : delegate->window()->findChildren<MorvikWidgetAlert*>()) {
+            if (answered.contains(alert) || !alert->isVisible())
+                continue;
+            answered.insert(alert);
+            print(QStringLiteral("alert\t%1\t%2").arg(textOf(alert->titleLabel()), textOf(alert->messageLabel())));
+            // Pressed once it has popped in, as a user would.
+            QTimer::singleShot(600, alert, [alert] { alert->firstButton()->click(); });
+        }
+        if (!screen || navigation->topViewController() != screen) {
+            print(QStringLiteral("left"));
+            QCoreApplication::exit(0);
+        }
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, [] {
+        print(QStringLiteral("timed out"));
+        QCoreApplication::exit(5);
+    });
+    return QApplication::exec();
+}
