@@ -9,7 +9,7 @@
 #include "app/store/ProjectStoreStack.h"
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
-#include "render/MorvikEffectChoice.h"
+#include "project/MorvikEffectsViewController.h"
 #include "render/MorvikRenderProjectScreen.h"
 #include "render/MorvikRenderTab.h"
 #include "render/MorvikRenderThread.h"
@@ -91,7 +91,7 @@ RenderRun::Result RenderRun::run() const
     settings.setString(QStringLiteral("mp4"), QStringLiteral("renderencoder"));
     settings.setString(QStringLiteral("bitratemedium"), QStringLiteral("renderquality"));
     settings.setString(ending ? QStringLiteral("enabled") : QStringLiteral("disabled"), QStringLiteral("renderending"));
-    MorvikEffectChoice::setRenderEffect(effect);
+    MorvikEffectsViewController::setRenderEffect(effect);
     if (!pauses)
         MorvikRenderThread::setFramePause(0);
 

@@ -3,6 +3,9 @@
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikCaptureViewController.h"
 #include "platform/core/Log.h"
+#include "project/MorvikProjectViewController.h"
+#include "render/MorvikRenderThread.h"
+#include "render/MorvikRenderViewController.h"
 
 namespace {
 
@@ -17,6 +20,18 @@ void pauseCaptureOf(const MorvikCaptureViewController& screen)
     }
 }
 
+// A render writing frames stops and is reported as failed.
+void cancelRenderOf(const MorvikProjectViewController& screen)
+{
+    platform::log(QStringLiteral("Render controller"));
+    const auto* tab = qobject_cast<const MorvikRenderViewController*>(screen.contentController());
+    MorvikRenderThread* thread = tab ? tab->renderThread() : nullptr;
+    if (thread && thread->isRendering()) {
+        thread->setIsCanceled(true);
+        thread->showFailedAlert();
+    }
+}
+
 }  // namespace
 
 void pauseWorkBeforeResigningActive(const QList<platform::ViewController*>& screens)
@@ -24,5 +39,7 @@ void pauseWorkBeforeResigningActive(const QList<platform::ViewController*>& scre
     for (platform::ViewController* screen : screens) {
         if (const auto* capture = qobject_cast<const MorvikCaptureViewController*>(screen))
             pauseCaptureOf(*capture);
+        else if (const auto* project = qobject_cast<const MorvikProjectViewController*>(screen))
+            cancelRenderOf(*project);
     }
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "platform/ui/UiLoader.h"
+#include "project/MorvikProjectViewController.h"
 #include "widgets/MorvikWidgetAlert.h"
 #include "widgets/MorvikWidgetToast.h"
 
@@ -498,11 +499,22 @@ void MorvikCaptureMenu::didFinishedCapturing(ProjectRecord* project)
         if (!context->save(&error))
             platform::log(QStringLiteral("The empty project could not be removed from the store: %1").arg(error));
     } else if (project) {
-        // The project screen takes a finished capture once it exists; until then the
-        // project waits in the store, and the gallery will open it.
-        platform::log(QStringLiteral("Capture stored with %1 frames").arg(project->frames().size()));
+        openProject(project);
+        return;
     }
     leaveScreen();
+}
+
+void MorvikCaptureMenu::openProject(ProjectRecord* project)
+{
+    MorvikCaptureViewController* screen = captureController();
+    platform::NavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    // Once: a second end of the same capture must not open the project twice.
+    if (!navigation || navigation->topViewController() != screen)
+        return;
+    auto* projectScreen = new MorvikProjectViewController;
+    projectScreen->setProjectData(project);
+    navigation->pushViewController(projectScreen, true);
 }
 
 void MorvikCaptureMenu::leaveScreen()

@@ -108,6 +108,8 @@ private:
     void paintGradient(int index);
     void clapDetected();
     void leaveScreen();
+    // The finished capture's project screen, pushed over the capture screen.
+    void openProject(ProjectRecord* project);
     // Over the whole capture screen; a panel without a screen to go to is dropped.
     void addToScreen(QWidget* panel);
     QWidget* screenView() const;

@@ -1,8 +1,8 @@
 // What follows the frame loop: the clean-up of a failed render, and for a finished
 // one the clip's thumbnail, its record, the files moved into place, the photo-library
 // copy and the result.
+#include "project/MorvikEffectsViewController.h"
 #include "render/MorvikClipThumbnail.h"
-#include "render/MorvikEffectChoice.h"
 #include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderSoundtrack.h"
@@ -124,7 +124,7 @@ void MorvikRenderJob::writeClipThumbnail(const QString& thumbPath)
         platform::log(QStringLiteral("Clip thumbnail not made: no frame of the project can be read"));
         return;
     }
-    const int effect = MorvikEffectChoice::getRenderEffect();
+    const int effect = MorvikEffectsViewController::getRenderEffect();
     if (effect != 1)
         platform::dispatch::mainSync([&] { thumbnail = MorvikImageUtils::filterCPUImage(thumbnail, effect, true); });
     const QByteArray jpeg = platform::image::encodeJpeg(thumbnail, 100);

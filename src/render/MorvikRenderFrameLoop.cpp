@@ -1,6 +1,6 @@
 // The frame loop on "mediaInputQueue": one pixel buffer per frame of the render range
 // at its presentation time, a pause after each, then the ending clip.
-#include "render/MorvikEffectChoice.h"
+#include "project/MorvikEffectsViewController.h"
 #include "render/MorvikFramePrefetch.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderPixelBuffer.h"
@@ -59,7 +59,7 @@ std::optional<platform::PixelBuffer> MorvikRenderJob::pixelBufferFromCGImage(QIm
 {
     if (!isRendering)
         return std::nullopt;
-    const int effect = applyEffect ? MorvikEffectChoice::getRenderEffect() : 1;
+    const int effect = applyEffect ? MorvikEffectsViewController::getRenderEffect() : 1;
     return drawPixelBuffer(std::move(image), m_movieSize.size, alpha, effect);
 }
 
@@ -70,7 +70,7 @@ std::optional<platform::PixelBuffer> MorvikRenderJob::prepareFrame(int index)
 {
     const QString path = index < m_framePaths.size() ? m_framePaths.at(index) : QString();
     QImage image = path.isEmpty() ? QImage() : MorvikImageUtils::createCGImage(path);
-    const bool applyEffect = MorvikEffectChoice::getRenderEffect() != 1;
+    const bool applyEffect = MorvikEffectsViewController::getRenderEffect() != 1;
     if (!m_movieSize.resized && !applyEffect)
         return pixelBufferFromCGImage(std::move(image), 1.0f, false);
 

@@ -26,6 +26,7 @@
 #include "platform/camera/CaptureSession.h"
 #include "platform/media/MeteringRecorder.h"
 #include "platform/media/SyntheticAudioInput.h"
+#include "project/MorvikProjectViewController.h"
 #include "support/QtPrinters.h"
 #include "widgets/MorvikWidgetAlert.h"
 #include "widgets/MorvikWidgetToast.h"
@@ -218,7 +219,12 @@ TEST_F(CaptureMenuTest, ACaptureRunsToAStoredProject)
     tap(Item::CancelItem);
     EXPECT_EQ(thread(), nullptr);
     advance(1.0);
-    EXPECT_EQ(navigation.topViewController(), below);
+    // The project opens over the capture screen, which stays below it.
+    const auto* opened = qobject_cast<MorvikProjectViewController*>(navigation.topViewController());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->projectData(), nullptr);
+    EXPECT_EQ(opened->projectData()->directory(), directory);
+    EXPECT_EQ(navigation.viewControllers().value(1), screen.data());
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_TRUE(files.contains(QStringLiteral("thumbnail.jpg")));
     EXPECT_TRUE(files.contains(QStringLiteral("Image1.jpg")));

@@ -22,6 +22,7 @@
 #include "capture/MorvikCaptureMenu.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikCaptureViewController.h"
+#include "project/MorvikProjectViewController.h"
 #include "support/WaitUntil.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/defaults/UserDefaults.h"
@@ -95,6 +96,12 @@ TEST(CaptureFromMainMenu, ATimeLapseEndsAsAStoredProject)
     tapItem(menu, MorvikCaptureMenu::CancelItem);
     clock.advance(10.0);
     ASSERT_TRUE(waitUntil([&] { return thread->isFinished(); }));
+    clock.advance(1.0);
+    // The finished capture opens its project; its back button leads home.
+    auto* projectScreen = qobject_cast<MorvikProjectViewController*>(navigation.topViewController());
+    ASSERT_NE(projectScreen, nullptr);
+    EXPECT_EQ(projectScreen->projectData(), project);
+    projectScreen->backButtonHandler();
     clock.advance(1.0);
     EXPECT_EQ(navigation.topViewController(), mainMenu);
 

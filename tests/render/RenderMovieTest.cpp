@@ -13,7 +13,7 @@
 #include "widgets/MorvikWidgetProgress.h"
 #include "platform/core/Bundle.h"
 #include "platform/media/MovieWriter.h"
-#include "render/MorvikEffectChoice.h"
+#include "project/MorvikEffectsViewController.h"
 #include "render/MorvikRenderPixelBuffer.h"
 #include "support/MovieProbe.h"
 #include "support/QtPrinters.h"
@@ -317,9 +317,9 @@ TEST_F(RenderFixture, TheEffectFiltersEveryFrameAndTheThumbnailButNotTheEnding)
 {
     makeProject(3, {320, 180});
     setSetting(QStringLiteral("renderfps"), QStringLiteral("1"));
-    MorvikEffectChoice::setRenderEffect(3);
+    MorvikEffectsViewController::setRenderEffect(3);
     render();
-    MorvikEffectChoice::setRenderEffect(1);
+    MorvikEffectsViewController::setRenderEffect(1);
     const QString path = onlyMovie();
     const auto isGrey = [](QColor c) {
         return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;

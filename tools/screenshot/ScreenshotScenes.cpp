@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "OnlineScenes.h"
+#include "ProjectScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -42,11 +43,13 @@ QStringList examples()
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
-           + OnlineScenes::examples();
+           + ProjectScenes::examples() + OnlineScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
+    if (ProjectScenes::handles(scene))
+        return ProjectScenes::open(scene, navigation);
     if (OnlineScenes::handles(scene))
         return OnlineScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
