@@ -90,6 +90,11 @@ void UrlConnection::onResponse()
     QNetworkReply* reply = m_reply;
     if (m_ended || !reply || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return;
+    // Headers told again for the same answer are not a new response: its data stays.
+    if (m_dataSinceResponse && reply->url() == m_responseUrl)
+        return;
+    m_responseUrl = reply->url();
+    m_dataSinceResponse = false;
     armTimeout();
     std::shared_ptr<UrlConnectionDelegate> keep = m_delegate;
     keep->didReceiveResponse(*this);
@@ -104,6 +109,7 @@ void UrlConnection::onData()
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
+    m_dataSinceResponse = true;
     std::shared_ptr<UrlConnectionDelegate> keep = m_delegate;
     keep->didReceiveData(*this, data);
 }

@@ -79,6 +79,8 @@ private:
     std::shared_ptr<UrlConnectionDelegate> m_delegate;
     QPointer<QNetworkReply> m_reply;
     TimerId m_timeout = 0;
+    QUrl m_responseUrl;
+    bool m_dataSinceResponse = false;
     bool m_ended = false;
 };
 
