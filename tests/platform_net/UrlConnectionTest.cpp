@@ -78,6 +78,18 @@ TEST_F(UrlConnectionTest, AnErrorPageIsAnAnswerNotAFailure)
     EXPECT_EQ(recorder->buffer, QByteArray("<html>Internal error</html>"));
 }
 
+TEST_F(UrlConnectionTest, ARedirectLeavesOnlyTheFinalAnswer)
+{
+    server.setAnswer("/moved", {QByteArrayLiteral("<html>Moved</html>"), 302, QByteArrayLiteral("text/html"), false,
+                                {QByteArrayLiteral("Location: /final")}});
+    server.setAnswer("/final", {QByteArrayLiteral("1")});
+    ASSERT_TRUE(UrlConnection::start(UrlRequest::formPost(at("/moved"), "x=1"), recorder));
+    ASSERT_TRUE(waitUntil([&] { return recorder->ended; }));
+    EXPECT_EQ(recorder->events.last(), QStringLiteral("finished"));
+    EXPECT_EQ(recorder->buffer, QByteArray("1"));
+    EXPECT_EQ(server.requestsTo("/final").size(), 1);
+}
+
 TEST_F(UrlConnectionTest, AServerThatNeverAnswersTimesOutOnTheClock)
 {
     platform::ManualClock clock;

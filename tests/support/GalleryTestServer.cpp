@@ -132,6 +132,8 @@ void GalleryTestServer::answer(QTcpSocket* socket, const RecordedRequest& reques
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(canned.status) + (canned.status < 400 ? " OK" : " Error") + "\r\n";
     reply += "Content-Type: " + canned.contentType + "\r\n";
     reply += "Content-Length: " + QByteArray::number(canned.body.size()) + "\r\n";
+    for (const QByteArray& header : canned.headers)
+        reply += header + "\r\n";
     reply += "Connection: close\r\n\r\n";
     reply += canned.body;
     socket->write(reply);

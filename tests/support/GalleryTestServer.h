@@ -28,6 +28,7 @@ struct CannedAnswer {
     int status = 200;
     QByteArray contentType = QByteArrayLiteral("text/html; charset=UTF-8");
     bool silent = false;  // reads the request and never answers
+    QList<QByteArray> headers = {};  // more header lines, "Name: value"
 };
 
 // A small gallery server on 127.0.0.1 that speaks the app's requests: the gallery list
