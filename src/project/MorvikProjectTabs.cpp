@@ -1,7 +1,9 @@
 #include "project/MorvikProjectTabs.h"
 
 #include "project/MorvikEffectsViewController.h"
+#include "project/MorvikMusicViewController.h"
 #include "project/MorvikProjectViewController.h"
+#include "project/MorvikSoundtrackHooks.h"
 #include "render/MorvikRenderViewController.h"
 
 namespace MorvikProjectTabs {
@@ -19,9 +21,20 @@ platform::ViewController* create(int tag, MorvikProjectViewController* screen)
         render->setProjectController(screen);
         return render;
     }
+    case MorvikProjectViewController::SoundtrackTab: {
+        // Only a shown tab can choose a song, so its operations are installed with it.
+        MorvikSoundtrackHooks::install({+[] {
+                                            MorvikMusicViewController::stopAudioPlayer();
+                                            MorvikMusicViewController::setStartAt(0);
+                                            MorvikMusicViewController::nillSpectrumImage();
+                                        },
+                                        &MorvikMusicViewController::pauseAudioPlayer});
+        auto* music = new MorvikMusicViewController;
+        music->setProjectController(screen);
+        return music;
+    }
     case MorvikProjectViewController::InfoTab:
     case MorvikProjectViewController::TrimTab:
-    case MorvikProjectViewController::SoundtrackTab:
         return new platform::ViewController;
     default:
         return nullptr;

@@ -1,4 +1,5 @@
 #include "ScreenshotScenes.h"
+#include "SoundtrackScenes.h"
 
 #include <QTextStream>
 #include <optional>
@@ -43,7 +44,7 @@ QStringList examples()
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
-           + ProjectScenes::examples() + OnlineScenes::examples();
+           + ProjectScenes::examples() + SoundtrackScenes::examples() + OnlineScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -53,6 +54,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
     if (OnlineScenes::handles(scene))
         return OnlineScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
+    if (steps.value(0) == QLatin1String("soundtrack"))
+        return SoundtrackScenes::open(steps, navigation);
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)
         return fail(QStringLiteral("No such screen: %1").arg(scene));
 
