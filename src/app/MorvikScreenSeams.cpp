@@ -2,6 +2,7 @@
 
 #include "gallery/MorvikGalleryScreens.h"
 #include "gallery/MorvikPublishChoice.h"
+#include "online/MorvikGalleryOnlineController.h"
 #include "project/MorvikProjectViewController.h"
 #include "render/MorvikRenderThread.h"
 
@@ -13,4 +14,5 @@ void MorvikScreenSeams::install()
         screen->setProjectData(project);
         return screen;
     });
+    MorvikGalleryScreens::setOnlineListFactory([] { return new MorvikGalleryOnlineController(); });
 }

@@ -4,6 +4,7 @@
 #include <QTextStream>
 #include <optional>
 
+#include "OnlineScenes.h"
 #include "ProjectScenes.h"
 #include "GalleryScenes.h"
 #include "platform/ui/NavigationController.h"
@@ -45,7 +46,7 @@ QStringList examples()
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
            + ProjectScenes::examples() + SoundtrackScenes::examples()
-           + GalleryScenes::examples();
+           + GalleryScenes::examples() + OnlineScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -54,6 +55,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
         return ProjectScenes::open(scene, navigation);
     if (GalleryScenes::handles(scene))
         return GalleryScenes::open(scene, navigation);
+    if (OnlineScenes::handles(scene))
+        return OnlineScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("soundtrack"))
         return SoundtrackScenes::open(steps, navigation);
