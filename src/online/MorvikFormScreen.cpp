@@ -20,7 +20,7 @@ const char* const formStyle = R"(
 #canvas, #inputContainer, #dataContainer { background: transparent; }
 QLabel { color: #e8edf2; background: transparent; font-size: 13px; }
 QLabel#subLabel { color: #8fb8de; font-size: 12px; }
-QLabel#feedbackLabel, QLabel#feedback { color: #ffcf70; font-size: 11px; }
+QLabel#feedbackLabel, QLabel#feedback { color: #ffcf70; font-size: 10px; }
 QLabel#agreementText { color: #93a4b6; }
 QLabel#thumbView { background: #0d1218; border: 1px solid #2c3a4b; }
 #navBar { background: #141b23; border-bottom: 1px solid rgba(255, 255, 255, 0.08); }
