@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,9 +66,18 @@ const FormCase forms[] = {
     {"upload", [] { return new MorvikUploadViewController; }, {}},
 };
 
+std::string formCaseName(const ::testing::TestParamInfo<std::tuple<FormCase, QSize>>& param)
+{
+    std::string name = std::get<0>(param.param).name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    const QSize size = std::get<1>(param.param);
+    return name + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FormLayoutTest,
                          ::testing::Combine(::testing::ValuesIn(forms),
-                                            ::testing::Values(QSize(320, 480), QSize(480, 320), QSize(1024, 768))));
+                                            ::testing::Values(QSize(320, 480), QSize(480, 320), QSize(1024, 768))),
+                         formCaseName);
 
 // The outlets every screen finds in its interface file.
 TEST(FormOutletTest, EveryOutletIsThereWithItsClass)

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoginAnswer{"42", "Processing ...", true}, LoginAnswer{" 7\n", "Processing ...", true},
                       LoginAnswer{"0", "These credentials doesn't match", false},
                       LoginAnswer{"<html>error</html>", "These credentials doesn't match", false},
-                      LoginAnswer{"-3", "Checking your account ...", false}));
+                      LoginAnswer{"-3", "Checking your account ...", false}),
+    [](const auto& p) { return "Answer" + std::to_string(p.index); });
 
 TEST_F(LoginTest, NoServerSaysSo)
 {

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocalCheck{"ana", "se", "se", "a@b.c", "Type a valid password", 2},
                       LocalCheck{"ana", "secret", "", "a@b.c", "Type a valid confirmation", 3},
                       LocalCheck{"ana", "secret", "secret", "ab", "Type a valid email", 4},
-                      LocalCheck{"ana", "secret", "secreT", "a@b.c", "Your password confirmation doesn't match", 2}));
+                      LocalCheck{"ana", "secret", "secreT", "a@b.c", "Your password confirmation doesn't match", 2}),
+    [](const auto& p) { return "Check" + std::to_string(p.index); });
 
 struct ServerAnswer {
     QByteArray body;
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerAnswer{"31", 200, "", "Welcome to Morvik Gallery", true},
                       ServerAnswer{"-7", 200, "", "Welcome to Morvik Gallery", false},
                       ServerAnswer{"not a number", 200, "Please try again !", "Connection error", false},
-                      ServerAnswer{"31", 500, "Please try again !", "Connection error", false}));
+                      ServerAnswer{"31", 500, "Please try again !", "Connection error", false}),
+    [](const auto& p) { return "Answer" + std::to_string(p.index); });
 
 TEST_F(SignupTest, SendsTheFormWithTheMachineAndAWelcomeNamingTheGallery)
 {

@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, UploadAnswerTest,
                                            UploadAnswer{"", 200, false, ""},
                                            UploadAnswer{"<html>ok</html>", 200, false, ""},
                                            UploadAnswer{"42", 500, false, "Upload Failed"},
-                                           UploadAnswer{"42", 404, false, "Upload Failed"}));
+                                           UploadAnswer{"42", 404, false, "Upload Failed"}),
+                         [](const auto& p) { return "Answer" + std::to_string(p.index); });
 
 TEST_F(UploadTest, AStoredPageOutlivesTheRun)
 {
@@ -201,15 +202,24 @@ TEST_F(UploadTest, ATitleIsRequired)
     EXPECT_TRUE(waitForRequests(uploadPath));
 }
 
-TEST_F(UploadTest, ReturnWalksTheFields)
+TEST_F(UploadTest, ReturnWalksTheFieldsAndTheLastOneStartsTheUpload)
 {
+    server.setAnswer(uploadPath, {"", 200, {}, true});  // never answers
     MorvikUploadViewController* screen = openUpload();
     screen->titleInput()->setFocus();
+    QTest::keyClicks(screen->titleInput(), QStringLiteral("Dawn"));
     QTest::keyClick(screen->titleInput(), Qt::Key_Return);
     EXPECT_TRUE(screen->descInput()->hasFocus());
     QTest::keyClick(screen->descInput(), Qt::Key_Return);
     EXPECT_TRUE(screen->tagsInput()->hasFocus());
-    EXPECT_TRUE(screen->titleInput()->text().isEmpty());
+    EXPECT_EQ(screen->titleInput()->text(), QStringLiteral("Dawn"));
+    QTest::keyClick(screen->tagsInput(), Qt::Key_Return);
+    EXPECT_FALSE(screen->tagsInput()->hasFocus());
+    ASSERT_TRUE(waitForRequests(uploadPath));
+    // Keys belong to the progress panel now: Escape does not leave the upload.
+    QTest::keyClick(screen->tagsInput(), Qt::Key_Escape);
+    EXPECT_EQ(navigation.topViewController(), screen);
+    screen->progressPanel()->firstButton()->click();
 }
 
 // Which screen the user comes back to, whichever way the upload is left.
@@ -264,6 +274,8 @@ TEST_P(UploadReturnTest, LaterShareAndBackReturnToTheNearestProjectOrGallery)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, UploadReturnTest, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Ways, UploadReturnTest, ::testing::Values(0, 1, 2), [](const auto& p) {
+    return std::string(p.param == 0 ? "Back" : p.param == 1 ? "Later" : "Share");
+});
 
 }  // namespace
