@@ -2,9 +2,38 @@
 
 #include "gallery/MorvikGalleryScreens.h"
 #include "gallery/MorvikPublishChoice.h"
+#include "gallery/MorvikPublishDestinations.h"
 #include "online/MorvikGalleryOnlineController.h"
+#include "online/MorvikLoginViewController.h"
+#include "online/MorvikUploadViewController.h"
 #include "project/MorvikProjectViewController.h"
 #include "render/MorvikRenderThread.h"
+
+namespace {
+
+template <class Screen>
+Screen* screenForClip(RenderedRecord* clip)
+{
+    auto* screen = new Screen();
+    screen->setRenderedData(clip);
+    return screen;
+}
+
+void installPublishDestinations()
+{
+    using MorvikPublishDestinations::Screen;
+    MorvikPublishDestinations::setLoggedIdSource(&MorvikLoginViewController::getLoggedId);
+    MorvikPublishDestinations::setFactory(Screen::GalleryLogin, [](RenderedRecord* clip, int) {
+        return screenForClip<MorvikLoginViewController>(clip);
+    });
+    MorvikPublishDestinations::setFactory(Screen::GalleryUpload, [](RenderedRecord* clip, int loggedId) {
+        auto* upload = screenForClip<MorvikUploadViewController>(clip);
+        upload->setLoggedId(loggedId);
+        return upload;
+    });
+}
+
+}  // namespace
 
 void MorvikScreenSeams::install()
 {
@@ -15,4 +44,5 @@ void MorvikScreenSeams::install()
         return screen;
     });
     MorvikGalleryScreens::setOnlineListFactory([] { return new MorvikGalleryOnlineController(); });
+    installPublishDestinations();
 }

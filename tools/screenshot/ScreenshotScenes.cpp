@@ -7,6 +7,7 @@
 #include "OnlineScenes.h"
 #include "ProjectScenes.h"
 #include "GalleryScenes.h"
+#include "PublishScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -46,7 +47,8 @@ QStringList examples()
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
            + ProjectScenes::examples() + SoundtrackScenes::examples()
-           + GalleryScenes::examples() + OnlineScenes::examples();
+           + GalleryScenes::examples() + OnlineScenes::examples()
+           + PublishScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -57,6 +59,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
         return GalleryScenes::open(scene, navigation);
     if (OnlineScenes::handles(scene))
         return OnlineScenes::open(scene, navigation);
+    if (PublishScenes::handles(scene))
+        return PublishScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("soundtrack"))
         return SoundtrackScenes::open(steps, navigation);
