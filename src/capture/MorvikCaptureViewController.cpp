@@ -135,6 +135,15 @@ QWidget* MorvikCaptureViewController::dimView() const
 void MorvikCaptureViewController::setCaptureThread(std::shared_ptr<MorvikCaptureThread> thread)
 {
     m_captureThread = std::move(thread);
+    m_sleepDelay.reset();
+    if (!m_captureThread)
+        return;
+    std::weak_ptr<MorvikCaptureThread> capture = m_captureThread;
+    m_sleepDelay = platform::SleepWatcher::shared().holdSleep(
+        QStringLiteral("A time-lapse capture is running"), [capture] {
+            const std::shared_ptr<MorvikCaptureThread> running = capture.lock();
+            return !running || !running->isStillInProgress();
+        });
 }
 
 int MorvikCaptureViewController::dimStage()

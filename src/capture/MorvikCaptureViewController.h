@@ -9,6 +9,7 @@
 #include "capture/MorvikMoreWidgetProtocol.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/camera/VideoPreviewView.h"
+#include "platform/device/SleepWatcher.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/ViewController.h"
 
@@ -54,7 +55,8 @@ public:
     const std::shared_ptr<platform::camera::CaptureDevice>& videoDevice() const { return m_videoDevice; }
     bool isUsingFrontCamera() const { return m_isUsingFrontCamera; }
 
-    // Set by the capture menu when it starts a capture, cleared by its Stop.
+    // Set by the capture menu when it starts a capture, cleared by its Stop. While
+    // set, the system waits for a pause and its last frame before it sleeps.
     const std::shared_ptr<MorvikCaptureThread>& captureThread() const { return m_captureThread; }
     void setCaptureThread(std::shared_ptr<MorvikCaptureThread> thread);
 
@@ -116,6 +118,7 @@ private:
     std::shared_ptr<platform::camera::CaptureDevice> m_videoDevice;
     bool m_isUsingFrontCamera = false;
     std::shared_ptr<MorvikCaptureThread> m_captureThread;
+    platform::SleepWatcher::DelayToken m_sleepDelay;
     platform::TimerId m_dimTimer = 0;
     bool m_watchingBattery = false;
 };
