@@ -1,5 +1,8 @@
 #include "platform/ui/ViewController.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -84,8 +87,35 @@ void ViewController::setView(QWidget* view)
         return;
     delete m_view;
     m_view = view;
-    if (view)
+    if (view) {
         view->setProperty(controllerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        view->installEventFilter(this);
+    }
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        viewWillLayoutSubviews();
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewController::viewWillLayoutSubviews() {}
+
+bool ViewController::goBack()
+{
+    if (m_view) {
+        if (auto* back = m_view->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+            back && back->isVisible() && back->isEnabled()) {
+            back->click();
+            return true;
+        }
+    }
+    NavigationController* navigation = m_navigationController;
+    if (!navigation || navigation->viewControllers().size() < 2 || navigation->topViewController() != this)
+        return false;
+    navigation->popViewControllerAnimated(true);
+    return true;
 }
 
 void ViewController::loadView()
@@ -108,8 +138,11 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         return;
     m_appearance = appearing ? Appearance::Appearing : Appearance::Disappearing;
     m_transitionAnimated = animated;
-    if (appearing)
+    if (appearing) {
         viewWillAppear(animated);
+        if (m_view)
+            viewWillLayoutSubviews();
+    }
     else
         viewWillDisappear(animated);
 }

@@ -47,6 +47,15 @@ public:
     virtual void viewDidUnload();
     // Called on the application's memory warning (after its delegate's).
     virtual void didReceiveMemoryWarning();
+    // Called whenever the view changes size (every window resize, not only a turn
+    // between portrait and landscape) and before it appears: lay the screen out from
+    // view()->size() here.
+    virtual void viewWillLayoutSubviews();
+    // Escape and Alt+Left on a pushed screen, as its back button. Default: presses
+    // the view's "backButton" if it has a shown, enabled one, else pops this screen
+    // when it is on a navigation stack above the root; false when there is nowhere
+    // to go back to.
+    virtual bool goBack();
 
     // Containers (the window, a navigation controller, a screen that shows other
     // screens in its view) call these around showing or hiding this screen's view:
@@ -78,6 +87,7 @@ public:
 protected:
     // For loadView overrides; the controller takes ownership.
     void setView(QWidget* view);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class NavigationController;

@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include "platform/core/Bundle.h"
+#include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,6 +29,7 @@ Window::Window(QWidget* parent) : QWidget(parent)
     quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     addAction(quit);
+    KeyboardNavigation::install();
 }
 
 QSize Window::minimumSizeFor(const QSize& size)
