@@ -48,6 +48,7 @@ void MorvikMainViewController::viewDidLoad()
         if (auto* button = outlet<QAbstractButton>(name))
             connect(button, &QAbstractButton::clicked, this,
                     [this, button] { menuItemPressed(button->property("tag").toInt()); });
+    m_composition.capture(view());
 }
 
 void MorvikMainViewController::viewWillAppear(bool animated)
@@ -125,16 +126,28 @@ void MorvikMainViewController::willRotateToInterfaceOrientation(platform::Interf
                                                                  double duration)
 {
     platform::ViewController::willRotateToInterfaceOrientation(orientation, duration);
+    layoutForOrientation(orientation);
+}
+
+void MorvikMainViewController::layoutForOrientation(platform::InterfaceOrientation orientation)
+{
     auto* tutorial = outlet<QWidget>("tutorialButton");
     auto* mobile = outlet<QWidget>("mobileLabel");
     if (!tutorial || !mobile)
         return;
     if (orientation == platform::InterfaceOrientation::Portrait) {
-        const bool tall = view()->window()->height() == tallScreenHeight;
-        tutorial->move(tutorial->x(), tall ? 390 : 300);
-        mobile->move(184, 137);
+        // A window at least as tall as the taller phone screen has the room for it.
+        const bool tall = view()->window()->height() >= tallScreenHeight;
+        m_composition.moveChild(tutorial, {m_composition.drawnPlace(tutorial).x(), tall ? 390 : 300});
+        m_composition.moveChild(mobile, {184, 137});
     } else {
-        tutorial->move(tutorial->x(), 140);
-        mobile->move(167, 75);
+        m_composition.moveChild(tutorial, {m_composition.drawnPlace(tutorial).x(), 140});
+        m_composition.moveChild(mobile, {167, 75});
     }
+    m_composition.layout(view()->size());
+}
+
+void MorvikMainViewController::viewWillLayoutSubviews()
+{
+    layoutForOrientation(interfaceOrientation());
 }

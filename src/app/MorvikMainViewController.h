@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/ui/FixedComposition.h"
 #include "platform/ui/ViewController.h"
 
 class MorvikAppDelegate;
@@ -44,11 +45,15 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
     void willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation, double duration) override;
+    // The menu is drawn for a phone screen; it stays one block centred in the window.
+    void viewWillLayoutSubviews() override;
 
 private:
     void drawRatingLottery();
+    void layoutForOrientation(platform::InterfaceOrientation orientation);
 
     MorvikAppDelegate* m_app = nullptr;
     bool m_justEntered = false;
     RandomSource m_random;
+    platform::FixedComposition m_composition;
 };

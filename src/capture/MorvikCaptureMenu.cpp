@@ -162,6 +162,30 @@ void MorvikCaptureMenu::changeLabelFromMenu(int index, const QString& text, cons
     if (!imagePath.isEmpty())
         if (QLabel* icon = itemIcon(index))
             icon->setPixmap(QPixmap(imagePath));
+    layoutItemContent(index);
+}
+
+void MorvikCaptureMenu::layoutItemContent(int index)
+{
+    QWidget* frame = item(index);
+    QLabel* label = itemLabel(index);
+    if (!frame || !label)
+        return;
+    constexpr int labelInset = 2;
+    label->setGeometry(labelInset, label->y(), frame->width() - 2 * labelInset, label->height());
+    if (QLabel* icon = itemIcon(index))
+        icon->move((frame->width() - icon->width()) / 2, icon->y());
+    // The file's size is the largest; a narrow window shrinks the text instead of cutting it.
+    const char* const drawnSize = "drawnPointSize";
+    if (!label->property(drawnSize).isValid())
+        label->setProperty(drawnSize, label->font().pointSizeF());
+    QFont font = label->font();
+    for (double size = label->property(drawnSize).toDouble(); size >= smallestLabelPointSize; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
+            break;
+    }
+    label->setFont(font);
 }
 
 void MorvikCaptureMenu::setHighlighted(int index, bool highlighted)
@@ -424,6 +448,8 @@ void MorvikCaptureMenu::adjustLayoutToOrientation(int orientation)
         else
             it->setGeometry(0, landscapeItemHeight * i, landscapeWidth, it->height());
     }
+    for (int i = 0; i < count; ++i)
+        layoutItemContent(i);
     if (!m_isVisible) {
         if (m_portrait)
             move(0, screenView()->height());

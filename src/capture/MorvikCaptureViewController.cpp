@@ -578,6 +578,9 @@ void MorvikCaptureViewController::layoutViews()
     dimView()->setGeometry(bounds);
     if (m_previewLayer)
         m_previewLayer->setGeometry(previewContainer()->rect());
+    // The menu follows the window on every resize, not only when it turns.
+    if (MorvikCaptureMenuInterface* menu = captureMenu())
+        menu->adjustLayoutToOrientation(int(interfaceOrientation()));
     QLabel* label = elapsedTimeLabel();
     label->move((bounds.width() - label->width()) / 2, label->y());
     QAbstractButton* flip = flipCameraButton();

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int numberTitleWidth = 200;
-constexpr int subTitleGap = 5;
 
 // Shared by every settings screen: only one field is edited at a time.
 QPointer<QLineEdit> sharedActiveField;
@@ -238,7 +236,7 @@ platform::TableViewCell* MorvikSettingsViewController::numberCell(platform::Tabl
     cell->setCellKey(key);
     QLabel* titleLabel = cell->titleLabel();
     QRect titleFrame = titleLabel->geometry();
-    titleFrame.setWidth(numberTitleWidth);
+    titleFrame.setWidth(MorvikSettingsNumberCell::titleWidth);
     titleLabel->setGeometry(titleFrame);
     titleLabel->setText(title);
 
@@ -253,7 +251,7 @@ platform::TableViewCell* MorvikSettingsViewController::numberCell(platform::Tabl
         titleFrame.setWidth(titleLabel->sizeHint().width());
         titleLabel->setGeometry(titleFrame);
         QRect subFrame = subTitle->geometry();
-        subFrame.moveLeft(titleFrame.x() + titleFrame.width() + subTitleGap);
+        subFrame.moveLeft(titleFrame.x() + titleFrame.width() + MorvikSettingsNumberCell::subTitleGap);
         subTitle->setGeometry(subFrame);
         subTitle->setText(platform::localized("in millisecs"));
         subTitle->show();
@@ -261,6 +259,7 @@ platform::TableViewCell* MorvikSettingsViewController::numberCell(platform::Tabl
         subTitle->clear();
         subTitle->hide();
     }
+    cell->layoutSubviews();
     return cell;
 }
 
@@ -272,6 +271,7 @@ platform::TableViewCell* MorvikSettingsViewController::stringCell(platform::Tabl
         return nullptr;
     cell->titleLabel()->setText(title);
     cell->valueLabel()->setText(valueText(key));
+    cell->layoutSubviews();
     return cell;
 }
 

@@ -202,7 +202,9 @@ QAbstractButton* PopPanel::defaultButton() const
             return push && push->isDefault();
         }))
         return marked;
-    return onlyButton();
+    // A lone Cancel (a progress panel) is no answer to Return.
+    QAbstractButton* only = onlyButton();
+    return only && !only->property("cancel").toBool() ? only : nullptr;
 }
 
 QAbstractButton* PopPanel::cancelButton() const

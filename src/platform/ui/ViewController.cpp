@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLayout>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
@@ -95,17 +96,34 @@ void ViewController::setView(QWidget* view)
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::Resize)
+    QWidget* view = m_view;
+    if (view && watched == view && event->type() == QEvent::Resize) {
+        // The view's own layout would follow only after this filter; the screen lays
+        // out from its children's new sizes.
+        if (QLayout* layout = view->layout())
+            layout->setGeometry(view->rect());
         viewWillLayoutSubviews();
+    } else if (event->type() == QEvent::Resize && m_layoutSources.contains(qobject_cast<QWidget*>(watched))) {
+        viewWillLayoutSubviews();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void ViewController::layoutWhenResized(QWidget* widget)
+{
+    m_layoutSources.removeAll(nullptr);
+    if (!widget || m_layoutSources.contains(widget))
+        return;
+    m_layoutSources.append(widget);
+    widget->installEventFilter(this);
 }
 
 void ViewController::viewWillLayoutSubviews() {}
 
 bool ViewController::goBack()
 {
-    if (m_view) {
-        if (auto* back = m_view->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+    if (const QWidget* view = m_view) {
+        if (auto* back = view->findChild<QAbstractButton*>(QStringLiteral("backButton"));
             back && back->isVisible() && back->isEnabled()) {
             back->click();
             return true;

@@ -51,6 +51,9 @@ public:
     // between portrait and landscape) and before it appears: lay the screen out from
     // view()->size() here.
     virtual void viewWillLayoutSubviews();
+    // Also lays the screen out when `widget` (a part of the view that Qt sizes on its
+    // own, such as a scroll view's viewport) changes size.
+    void layoutWhenResized(QWidget* widget);
     // Escape and Alt+Left on a pushed screen, as its back button. Default: presses
     // the view's "backButton" if it has a shown, enabled one, else pops this screen
     // when it is on a navigation stack above the root; false when there is nowhere
@@ -100,6 +103,7 @@ private:
     QString m_nibName;
     QString m_title;
     QPointer<QWidget> m_view;
+    QList<QPointer<QWidget>> m_layoutSources;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_transitionAnimated = false;
     InterfaceOrientation m_orientation = InterfaceOrientation::Portrait;
