@@ -306,8 +306,14 @@ std::optional<IndexPath> TableView::rowBeside(const std::optional<IndexPath>& fr
     int section = from ? from->section : (step > 0 ? 0 : sections - 1);
     int row = from ? from->row + step : (step > 0 ? 0 : numberOfRows(section) - 1);
     while (section >= 0 && section < sections) {
-        if (row >= 0 && row < numberOfRows(section))
-            return IndexPath{section, row};
+        if (row >= 0 && row < numberOfRows(section)) {
+            // A caption row in view is passed over, as a tap on it selects nothing.
+            const TableViewCell* cell = cellForRow({section, row});
+            if (!cell || cell->isSelectable())
+                return IndexPath{section, row};
+            row += step;
+            continue;
+        }
         section += step;
         row = step > 0 ? 0 : numberOfRows(section) - 1;
     }
