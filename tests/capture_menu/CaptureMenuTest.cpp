@@ -262,6 +262,21 @@ TEST_F(CaptureMenuTest, AFailedProjectLeavesTheScreenOnceAfterTheAlert)
     EXPECT_EQ(navigation.viewControllers().size(), 1);
 }
 
+TEST_F(CaptureMenuTest, StopMotionWithoutAWorkingMicrophoneShowsNoClapHint)
+{
+    struct NoMicrophone : platform::AudioLevelInput {
+        bool start(const QAudioFormat&, platform::PeakMeter&) override { return false; }
+        void stop() override {}
+    };
+    platform::MeteringRecorder::setInputFactory([] { return std::make_unique<NoMicrophone>(); });
+    menu->setStopMotionMode(true);
+    tap(Item::CaptureItem);
+    advance(0.1);
+    EXPECT_FALSE(MorvikClapTrigger::isListening());
+    EXPECT_TRUE(shownOnScreen<MorvikWidgetToast>().isEmpty());
+    EXPECT_TRUE(thread()->isPaused());  // the capture itself goes on by the capture item
+}
+
 TEST_F(CaptureMenuTest, StopMotionPausesAfterEachFrameAndHearsClaps)
 {
     platform::MeteringRecorder::setInputFactory([] {
