@@ -14,6 +14,7 @@
 #include "platform/device/IdleTimer.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/FullScreenMoviePlayer.h"
+#include "platform/ui/DesktopLinks.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "settings/MorvikSettingsViewController.h"
@@ -120,6 +121,9 @@ void MorvikMainViewController::showTutorialMovie()
     // The display may sleep again once the movie is over.
     connect(player, &platform::FullScreenMoviePlayer::playbackFinished, this,
             [] { platform::IdleTimer::shared().setDisabled(false); });
+    connect(player, &platform::FullScreenMoviePlayer::playbackFailed, this, [this] {
+        platform::DesktopLinks::tellFailure(view(), platform::localized("The tutorial movie cannot be played"));
+    });
 }
 
 void MorvikMainViewController::willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation,

@@ -417,15 +417,19 @@ void MorvikCaptureMenu::didUpdatedElapsedTime(double captureTotalTime)
     const int frames = screen && screen->captureThread() ? screen->captureThread()->capturedFrames() : 0;
     if (!m_isStopMotion)
         changeLabelFromMenu(CaptureItem, elapsedItemLabel(captureTotalTime), QString());
-    if (QLabel* label = screen ? screen->elapsedTimeLabel() : nullptr)
+    if (QLabel* label = screen ? screen->elapsedTimeLabel() : nullptr) {
         label->setText(elapsedLabel(captureTotalTime, frames, m_isStopMotion));
+        screen->fitElapsedTimeLabel();
+    }
 }
 
 void MorvikCaptureMenu::showElapsedMessage(const QString& message)
 {
     if (MorvikCaptureViewController* screen = captureController())
-        if (QLabel* label = screen->elapsedTimeLabel())
+        if (QLabel* label = screen->elapsedTimeLabel()) {
             label->setText(message);
+            screen->fitElapsedTimeLabel();
+        }
 }
 
 void MorvikCaptureMenu::adjustLayoutToOrientation(int orientation)

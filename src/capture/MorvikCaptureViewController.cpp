@@ -581,8 +581,25 @@ void MorvikCaptureViewController::layoutViews()
     // The menu follows the window on every resize, not only when it turns.
     if (MorvikCaptureMenuInterface* menu = captureMenu())
         menu->adjustLayoutToOrientation(int(interfaceOrientation()));
-    QLabel* label = elapsedTimeLabel();
-    label->move((bounds.width() - label->width()) / 2, label->y());
     QAbstractButton* flip = flipCameraButton();
-    flip->move(bounds.width() - flip->width() - 12, flip->y());
+    flip->move(bounds.width() - flip->width() - flipMargin, flip->y());
+    fitElapsedTimeLabel();
+}
+
+void MorvikCaptureViewController::fitElapsedTimeLabel()
+{
+    QLabel* label = elapsedTimeLabel();
+    const QAbstractButton* flip = flipCameraButton();
+    if (!label || !flip)
+        return;
+    label->setVisible(!label->text().isEmpty());
+    // Centred; in a narrow window it moves left, off the flip button, rather than cut.
+    constexpr int textPadding = 24;
+    const int viewWidth = view()->width();
+    const int rightEnd = flip->x() - flipMargin;
+    const int room = std::max(0, rightEnd - flipMargin);
+    const int wanted = label->fontMetrics().horizontalAdvance(label->text()) + textPadding;
+    const int width = std::min(room, std::max(wanted, elapsedLabelWidth));
+    const int x = std::max(flipMargin, std::min((viewWidth - width) / 2, rightEnd - width));
+    label->setGeometry(x, label->y(), width, label->height());
 }

@@ -37,6 +37,8 @@ public:
     static constexpr double longPressDuration = 1.0;
     static constexpr double touchAdjustHintInterval = 4.0;
     static constexpr double lowBatteryLevel = 0.05;
+    static constexpr int flipMargin = 12;           // the flip button from the right edge
+    static constexpr int elapsedLabelWidth = 180;   // the least width of the elapsed label
 
     // Loads "ViewCapture".
     explicit MorvikCaptureViewController(QObject* parent = nullptr);
@@ -78,6 +80,10 @@ public:
     // Positions in the screen's view.
     void handleTapGesture(QPoint point);
     void handleLongPressGesture(QPoint point);
+
+    // The elapsed label takes the width of its text (never more than the room left of
+    // the flip button) and is hidden while it has none.
+    void fitElapsedTimeLabel();
 
     void startDimTimer();
     void showDimHandler();

@@ -1,7 +1,6 @@
 #include "settings/MorvikSettingsViewController.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/SharePanel.h"
+#include "platform/ui/DesktopLinks.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikFaqViewController.h"
@@ -45,11 +45,11 @@ bool isNumber(const QVariant& value)
     }
 }
 
-void openPage(const QUrl& page, const char* what)
+void openPage(const QUrl& page, const char* what, QWidget* screen)
 {
-    if (!QDesktopServices::openUrl(page))
-        platform::log(QStringLiteral("The %1 page was not opened: the desktop did not take %2")
-                          .arg(QString::fromLatin1(what), page.toString()));
+    platform::DesktopLinks::open(page, screen, platform::localized("The browser could not be opened"),
+                                 QStringLiteral("The %1 page was not opened: the desktop did not take %2")
+                                     .arg(QString::fromLatin1(what), page.toString()));
 }
 
 }  // namespace
@@ -342,12 +342,12 @@ void MorvikSettingsViewController::goBackToMainView()
 
 void MorvikSettingsViewController::launchTutorial()
 {
-    openPage(SettingsLinks::tutorialPage(), "tutorial");
+    openPage(SettingsLinks::tutorialPage(), "tutorial", view());
 }
 
 void MorvikSettingsViewController::launchRating()
 {
-    openPage(SettingsLinks::reviewPage(), "review");
+    openPage(SettingsLinks::reviewPage(), "review", view());
 }
 
 void MorvikSettingsViewController::showShareMenu()
@@ -362,7 +362,7 @@ void MorvikSettingsViewController::sendFeedbackHandler()
         return;
     }
     // The mail program takes the message from here; nothing comes back to this screen.
-    platform::MailComposer::compose({{SettingsLinks::feedbackAddress()}, SettingsLinks::feedbackSubject(), {}});
+    platform::MailComposer::compose({{SettingsLinks::feedbackAddress()}, SettingsLinks::feedbackSubject(), {}}, view());
 }
 
 bool MorvikSettingsViewController::eventFilter(QObject* watched, QEvent* event)
