@@ -1,5 +1,7 @@
 #include "capture/MorvikCaptureMenu.h"
 
+#include <QKeyEvent>
+
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -133,6 +135,8 @@ void MorvikCaptureMenu::awakeFromInterfaceFile()
 {
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->setAttribute(Qt::WA_StyledBackground);
+        child->setFocusPolicy(Qt::StrongFocus);
+        child->installEventFilter(this);
         m_items.append(child);
     }
     m_highlighted = QList<bool>(m_items.size(), false);
@@ -250,6 +254,19 @@ void MorvikCaptureMenu::mouseReleaseEvent(QMouseEvent* event)
     setHighlighted(touchedIndex, false);
     if (touched->geometry().contains(event->position().toPoint()))
         runAction(touchedIndex);
+}
+
+bool MorvikCaptureMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const qsizetype index = m_items.indexOf(qobject_cast<QWidget*>(watched));
+        if (index >= 0 && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            runAction(int(index));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MorvikCaptureMenu::runAction(int index)

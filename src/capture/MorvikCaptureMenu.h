@@ -104,6 +104,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The items take the keyboard focus; Space or Return on one runs its action.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runAction(int index);

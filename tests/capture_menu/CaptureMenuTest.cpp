@@ -156,6 +156,21 @@ TEST_F(CaptureMenuTest, EachItemOpensItsPanelWhileNoCaptureExists)
     EXPECT_TRUE(refusals().isEmpty());
 }
 
+TEST_F(CaptureMenuTest, AFocusedItemRunsOnSpaceOrReturn)
+{
+    const std::pair<Item, Qt::Key> cases[] = {{Item::FramesItem, Qt::Key_Space}, {Item::MoreItem, Qt::Key_Return}};
+    for (const auto& [item, key] : cases) {
+        SCOPED_TRACE(int(item));
+        QWidget* it = menu->item(int(item));
+        ASSERT_TRUE(it);
+        EXPECT_TRUE(it->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(it, key);
+        advance(0.5);
+        EXPECT_EQ(shownOnScreen<MorvikWidgetCaptureInterval>().size() + shownOnScreen<MorvikWidgetCaptureMore>().size(), 1u);
+        closePanels();
+    }
+}
+
 TEST_F(CaptureMenuTest, CancelBeforeACaptureLeavesTheScreen)
 {
     tap(Item::CancelItem);

@@ -74,6 +74,7 @@ SharePanel::SharePanel(const ShareItem& item, QWidget* host) : m_item(item), m_c
     addButton(Choice::Cancel, "cancelButton", "Cancel");
 
     m_popPanel = new PopPanel(this, m_content, backdrop);
+    m_popPanel->setCancelButton(button(Choice::Cancel));  // Escape
     connect(m_popPanel, &PopPanel::addedToHost, m_popPanel, &PopPanel::popIn);
 }
 
