@@ -3,6 +3,8 @@
 // motion and the clap trigger, and the layout by orientation.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -154,6 +156,28 @@ TEST_F(CaptureMenuTest, EachItemOpensItsPanelWhileNoCaptureExists)
     tap(Item::MoreItem);
     EXPECT_EQ(shownOnScreen<MorvikWidgetCaptureMore>().size(), 1);
     EXPECT_TRUE(refusals().isEmpty());
+}
+
+TEST_F(CaptureMenuTest, ItemTextsShrinkToFitANarrowWindowInsteadOfBeingCut)
+{
+    struct Case {
+        Item item;
+        const char* text;
+    };
+    const Case cases[] = {{Item::FramesItem, "Stop Motion"}, {Item::ResolutionItem, "Full Sensor"},
+                          {Item::FramesItem, "12 frames"}, {Item::CaptureItem, "Continue"}};
+    for (const QSize size : {QSize(320, 480), QSize(360, 640), QSize(480, 320)}) {
+        navigation.view()->resize(size);
+        QCoreApplication::processEvents();
+        for (const Case& c : cases) {
+            SCOPED_TRACE((QString::fromLatin1(c.text) + QStringLiteral(" at %1").arg(size.width())).toStdString());
+            menu->changeLabelFromMenu(int(c.item), QString::fromLatin1(c.text), QString());
+            const QLabel* text = menu->itemLabel(int(c.item));
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+            EXPECT_TRUE(menu->item(int(c.item))->rect().contains(text->geometry()));
+            EXPECT_GE(text->font().pointSizeF(), MorvikCaptureMenu::smallestLabelPointSize);
+        }
+    }
 }
 
 TEST_F(CaptureMenuTest, AFocusedItemRunsOnSpaceOrReturn)
