@@ -50,6 +50,9 @@ void MorvikMainViewController::viewDidLoad()
             connect(button, &QAbstractButton::clicked, this,
                     [this, button] { menuItemPressed(button->property("tag").toInt()); });
     m_composition.capture(view());
+    for (const char* name : {"captureButton", "galleryButton", "settingsButton"})
+        if (auto* button = outlet<QWidget>(name))
+            m_columnDrawnAt.append({button, button->pos()});
 }
 
 void MorvikMainViewController::viewWillAppear(bool animated)
@@ -139,7 +142,11 @@ void MorvikMainViewController::layoutForOrientation(platform::InterfaceOrientati
     auto* mobile = outlet<QWidget>("mobileLabel");
     if (!tutorial || !mobile)
         return;
-    if (orientation == platform::InterfaceOrientation::Portrait) {
+    const bool portrait = orientation == platform::InterfaceOrientation::Portrait;
+    for (const auto& [button, drawnAt] : std::as_const(m_columnDrawnAt))
+        if (button)
+            m_composition.moveChild(button, drawnAt - QPoint(0, portrait ? 0 : landscapeColumnLift));
+    if (portrait) {
         // A window at least as tall as the taller phone screen has the room for it.
         const bool tall = view()->window()->height() >= tallScreenHeight;
         m_composition.moveChild(tutorial, {m_composition.drawnPlace(tutorial).x(), tall ? 390 : 300});

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
 #include <functional>
+#include <utility>
 
 #include "platform/ui/FixedComposition.h"
 #include "platform/ui/ViewController.h"
@@ -22,6 +26,9 @@ public:
     static constexpr int rateOdds = 15;     // one return in rateOdds
     static constexpr int rateWinner = 5;    // the draw that shows the prompt
     static constexpr int tallScreenHeight = 568;
+    // In landscape the left column stands this much higher than drawn, so that the
+    // menu fits a window 320 high.
+    static constexpr int landscapeColumnLift = 60;
 
     using RandomSource = std::function<std::uint32_t()>;
 
@@ -56,4 +63,5 @@ private:
     bool m_justEntered = false;
     RandomSource m_random;
     platform::FixedComposition m_composition;
+    QList<std::pair<QPointer<QWidget>, QPoint>> m_columnDrawnAt;  // the left column, as drawn
 };
