@@ -562,6 +562,13 @@ void MorvikCaptureViewController::didRotateFromInterfaceOrientation(platform::In
     }
 }
 
+bool MorvikCaptureViewController::goBack()
+{
+    if (m_captureThread)
+        return true;
+    return platform::ViewController::goBack();
+}
+
 bool MorvikCaptureViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::Resize)

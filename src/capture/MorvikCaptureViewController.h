@@ -105,6 +105,9 @@ public:
     void willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation, double duration) override;
     void willAnimateRotationToInterfaceOrientation(platform::InterfaceOrientation orientation, double duration) override;
     void didRotateFromInterfaceOrientation(platform::InterfaceOrientation from) override;
+    // Escape leaves the screen only while no capture exists: a capture ends by its
+    // Stop item, never by a stray key.
+    bool goBack() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

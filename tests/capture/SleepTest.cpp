@@ -75,6 +75,7 @@ TEST_F(CaptureThroughSleep, GoesOnBehindOtherWindowsPausesForSleepAndStaysPaused
 
     log.clear();
     clock.advance(1.0);  // a still asked for: the system must wait for it
+    ASSERT_TRUE(waitUntil([&] { return thread->isStillInProgress() || thread->capturedFrames() == before + 4; }));
     sleep(true);
     EXPECT_TRUE(thread->isPaused());
     ASSERT_TRUE(waitUntil([this] { return !logind->isLockHeld(); }));
@@ -83,7 +84,9 @@ TEST_F(CaptureThroughSleep, GoesOnBehindOtherWindowsPausesForSleepAndStaysPaused
     const int stored = thread->capturedFrames();
     EXPECT_EQ(stored, before + 4);
     EXPECT_EQ(frameNames().size(), stored);
-    EXPECT_EQ(log.lines().mid(0, 3), (QStringList{"applicationWillResignActive",
+    QStringList lifeCycle = log.lines();
+    lifeCycle.removeAll(QStringLiteral("Frame creation success"));  // the still that was on its way
+    EXPECT_EQ(lifeCycle.mid(0, 3), (QStringList{"applicationWillResignActive",
                                                   "Capture process paused due going into background",
                                                   "applicationDidEnterBackground"}));
 

@@ -195,6 +195,18 @@ TEST_F(CaptureMenuTest, AFocusedItemRunsOnSpaceOrReturn)
     }
 }
 
+TEST_F(CaptureMenuTest, GoingBackLeavesOnlyAScreenWithoutACapture)
+{
+    MorvikCaptureViewController* shown = screen.data();
+    ASSERT_NE(shown, nullptr);
+    tap(Item::CaptureItem);
+    advance(0.1);
+    EXPECT_TRUE(shown->goBack());  // taken, and nothing done
+    advance(1.0);
+    EXPECT_EQ(navigation.topViewController(), shown);
+    EXPECT_TRUE(thread()->isCapturing());
+}
+
 TEST_F(CaptureMenuTest, CancelBeforeACaptureLeavesTheScreen)
 {
     tap(Item::CancelItem);

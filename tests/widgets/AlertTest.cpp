@@ -2,6 +2,7 @@
 // fitting of texts at pop-in.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
@@ -143,7 +144,7 @@ TEST_F(AlertTest, TheKeyboardAnswersWithTheCodesOfTheButtons)
     host->activateWindow();
     struct Case {
         int style;
-        QList<int> keys;  // pressed on the screen under the alert
+        QList<int> keys;  // to the focused widget, as the keyboard sends them
         ButtonOf answers;
     };
     const Case cases[] = {
@@ -166,8 +167,10 @@ TEST_F(AlertTest, TheKeyboardAnswersWithTheCodesOfTheButtons)
         add(alert);
         advance(0.31);
 
-        for (int key : c.keys)
-            QTest::keyClick(host.get(), Qt::Key(key));
+        for (int key : c.keys) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : host.get(), Qt::Key(key));
+        }
         ASSERT_EQ(listener.reports.size(), 1);
         EXPECT_EQ(listener.reports[0].response, 7);
         EXPECT_EQ(listener.reports[0].button, c.answers(*alert)->property("tag").toInt());

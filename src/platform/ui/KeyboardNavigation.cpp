@@ -136,7 +136,7 @@ bool KeyboardNavigation::keyPressed(QWidget* receiver, QKeyEvent* event)
 {
     PopPanel* panel = PopPanel::topModalPanel();
     QWidget* content = panel ? panel->content() : nullptr;
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = receiver;  // a key goes to the focused widget first
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
     case Qt::Key_Return:
