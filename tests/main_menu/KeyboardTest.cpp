@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "settings/MorvikSettingsViewController.h"
 #include "support/QtPrinters.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -21,10 +22,13 @@ protected:
     Keyboard() : menu(new MorvikMainViewController()), navigation(menu)
     {
         menu->setApp(nullptr);
+        menu->setRandomSource([] { return 0u; });  // no rating prompt over the menu
         navigation.setNavigationBarHidden(true, false);
         window.setRootViewController(&navigation);
         window.show();
         window.activateWindow();
+        // The platform activates the window in its own time; focus needs it.
+        EXPECT_TRUE(testing_support::waitUntil([this] { return window.isActiveWindow(); }));
         settle();
     }
     ~Keyboard() override { window.setRootViewController(nullptr); }
@@ -71,8 +75,10 @@ TEST_F(Keyboard, SpaceOrReturnPressTheFocusedButtonAndEscapeOrAltLeftGoBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.press));
-        menu->outlet<QAbstractButton>("settingsButton")->setFocus(Qt::TabFocusReason);
-        key(c.press);
+        auto* settingsButton = menu->outlet<QAbstractButton>("settingsButton");
+        settingsButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(settingsButton, c.press);
+        settle();
         ASSERT_NE(qobject_cast<MorvikSettingsViewController*>(navigation.topViewController()), nullptr);
         key(c.back, c.backModifiers);
         EXPECT_EQ(navigation.topViewController(), menu);
