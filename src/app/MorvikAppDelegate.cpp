@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "settings/MorvikSettingsHelper.h"
+#include "widgets/MorvikDesktopNotice.h"
 #include "widgets/MorvikStoreReview.h"
 
 namespace {
@@ -47,6 +48,7 @@ MorvikAppDelegate* MorvikAppDelegate::shared()
 bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
 {
     MorvikSettingsHelper::registerDefaults();
+    MorvikDesktopNotice::install();
 
     setWindow(new platform::Window());
     m_window->setBackgroundColor(Qt::white);

@@ -15,6 +15,7 @@
 #include "platform/device/IdleTimer.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/FullScreenMoviePlayer.h"
+#include "platform/ui/DesktopLinks.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "settings/MorvikSettingsViewController.h"
@@ -49,6 +50,10 @@ void MorvikMainViewController::viewDidLoad()
         if (auto* button = outlet<QAbstractButton>(name))
             connect(button, &QAbstractButton::clicked, this,
                     [this, button] { menuItemPressed(button->property("tag").toInt()); });
+    m_composition.capture(view());
+    for (const char* name : {"captureButton", "galleryButton", "settingsButton"})
+        if (auto* button = outlet<QWidget>(name))
+            m_columnDrawnAt.append({button, button->pos()});
 }
 
 void MorvikMainViewController::viewWillAppear(bool animated)
@@ -123,22 +128,41 @@ void MorvikMainViewController::showTutorialMovie()
     // The display may sleep again once the movie is over.
     connect(player, &platform::FullScreenMoviePlayer::playbackFinished, this,
             [] { platform::IdleTimer::shared().setDisabled(false); });
+    connect(player, &platform::FullScreenMoviePlayer::playbackFailed, this, [this] {
+        platform::DesktopLinks::tellFailure(view(), platform::localized("The tutorial movie cannot be played"));
+    });
 }
 
 void MorvikMainViewController::willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation,
                                                                  double duration)
 {
     platform::ViewController::willRotateToInterfaceOrientation(orientation, duration);
+    layoutForOrientation(orientation);
+}
+
+void MorvikMainViewController::layoutForOrientation(platform::InterfaceOrientation orientation)
+{
     auto* tutorial = outlet<QWidget>("tutorialButton");
     auto* mobile = outlet<QWidget>("mobileLabel");
     if (!tutorial || !mobile)
         return;
-    if (orientation == platform::InterfaceOrientation::Portrait) {
-        const bool tall = view()->window()->height() == tallScreenHeight;
-        tutorial->move(tutorial->x(), tall ? 390 : 300);
-        mobile->move(184, 137);
+    const bool portrait = orientation == platform::InterfaceOrientation::Portrait;
+    for (const auto& [button, drawnAt] : std::as_const(m_columnDrawnAt))
+        if (button)
+            m_composition.moveChild(button, drawnAt - QPoint(0, portrait ? 0 : landscapeColumnLift));
+    if (portrait) {
+        // A window at least as tall as the taller phone screen has the room for it.
+        const bool tall = view()->window()->height() >= tallScreenHeight;
+        m_composition.moveChild(tutorial, {m_composition.drawnPlace(tutorial).x(), tall ? 390 : 300});
+        m_composition.moveChild(mobile, {184, 137});
     } else {
-        tutorial->move(tutorial->x(), 140);
-        mobile->move(167, 75);
+        m_composition.moveChild(tutorial, {m_composition.drawnPlace(tutorial).x(), 140});
+        m_composition.moveChild(mobile, {167, 75});
     }
+    m_composition.layout(view()->size());
+}
+
+void MorvikMainViewController::viewWillLayoutSubviews()
+{
+    layoutForOrientation(interfaceOrientation());
 }

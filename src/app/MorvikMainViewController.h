@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
 #include <functional>
+#include <utility>
 
+#include "platform/ui/FixedComposition.h"
 #include "platform/ui/ViewController.h"
 
 class MorvikAppDelegate;
@@ -21,6 +26,9 @@ public:
     static constexpr int rateOdds = 15;     // one return in rateOdds
     static constexpr int rateWinner = 5;    // the draw that shows the prompt
     static constexpr int tallScreenHeight = 568;
+    // In landscape the left column stands this much higher than drawn, so that the
+    // menu fits a window 320 high.
+    static constexpr int landscapeColumnLift = 60;
 
     using RandomSource = std::function<std::uint32_t()>;
 
@@ -44,11 +52,16 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
     void willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation, double duration) override;
+    // The menu is drawn for a phone screen; it stays one block centred in the window.
+    void viewWillLayoutSubviews() override;
 
 private:
     void drawRatingLottery();
+    void layoutForOrientation(platform::InterfaceOrientation orientation);
 
     MorvikAppDelegate* m_app = nullptr;
     bool m_justEntered = false;
     RandomSource m_random;
+    platform::FixedComposition m_composition;
+    QList<std::pair<QPointer<QWidget>, QPoint>> m_columnDrawnAt;  // the left column, as drawn
 };

@@ -34,6 +34,9 @@ void cancelRenderOf(const MorvikProjectViewController& screen)
 
 }  // namespace
 
+// The project screen brings the other branch of this walk: its render tab's running
+// render is cancelled and reported as failed (setIsCanceled, then showFailedAlert),
+// and its render thread holds a SleepWatcher delay while it renders.
 void pauseWorkBeforeResigningActive(const QList<platform::ViewController*>& screens)
 {
     for (platform::ViewController* screen : screens) {

@@ -1,5 +1,7 @@
 #include "capture/MorvikCaptureMenu.h"
 
+#include <QKeyEvent>
+
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -134,6 +136,8 @@ void MorvikCaptureMenu::awakeFromInterfaceFile()
 {
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->setAttribute(Qt::WA_StyledBackground);
+        child->setFocusPolicy(Qt::StrongFocus);
+        child->installEventFilter(this);
         m_items.append(child);
     }
     m_highlighted = QList<bool>(m_items.size(), false);
@@ -163,6 +167,30 @@ void MorvikCaptureMenu::changeLabelFromMenu(int index, const QString& text, cons
     if (!imagePath.isEmpty())
         if (QLabel* icon = itemIcon(index))
             icon->setPixmap(QPixmap(imagePath));
+    layoutItemContent(index);
+}
+
+void MorvikCaptureMenu::layoutItemContent(int index)
+{
+    QWidget* frame = item(index);
+    QLabel* label = itemLabel(index);
+    if (!frame || !label)
+        return;
+    constexpr int labelInset = 2;
+    label->setGeometry(labelInset, label->y(), frame->width() - 2 * labelInset, label->height());
+    if (QLabel* icon = itemIcon(index))
+        icon->move((frame->width() - icon->width()) / 2, icon->y());
+    // The file's size is the largest; a narrow window shrinks the text instead of cutting it.
+    const char* const drawnSize = "drawnPointSize";
+    if (!label->property(drawnSize).isValid())
+        label->setProperty(drawnSize, label->font().pointSizeF());
+    QFont font = label->font();
+    for (double size = label->property(drawnSize).toDouble(); size >= smallestLabelPointSize; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
+            break;
+    }
+    label->setFont(font);
 }
 
 void MorvikCaptureMenu::setHighlighted(int index, bool highlighted)
@@ -227,6 +255,19 @@ void MorvikCaptureMenu::mouseReleaseEvent(QMouseEvent* event)
     setHighlighted(touchedIndex, false);
     if (touched->geometry().contains(event->position().toPoint()))
         runAction(touchedIndex);
+}
+
+bool MorvikCaptureMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const qsizetype index = m_items.indexOf(qobject_cast<QWidget*>(watched));
+        if (index >= 0 && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            runAction(int(index));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MorvikCaptureMenu::runAction(int index)
@@ -394,15 +435,19 @@ void MorvikCaptureMenu::didUpdatedElapsedTime(double captureTotalTime)
     const int frames = screen && screen->captureThread() ? screen->captureThread()->capturedFrames() : 0;
     if (!m_isStopMotion)
         changeLabelFromMenu(CaptureItem, elapsedItemLabel(captureTotalTime), QString());
-    if (QLabel* label = screen ? screen->elapsedTimeLabel() : nullptr)
+    if (QLabel* label = screen ? screen->elapsedTimeLabel() : nullptr) {
         label->setText(elapsedLabel(captureTotalTime, frames, m_isStopMotion));
+        screen->fitElapsedTimeLabel();
+    }
 }
 
 void MorvikCaptureMenu::showElapsedMessage(const QString& message)
 {
     if (MorvikCaptureViewController* screen = captureController())
-        if (QLabel* label = screen->elapsedTimeLabel())
+        if (QLabel* label = screen->elapsedTimeLabel()) {
             label->setText(message);
+            screen->fitElapsedTimeLabel();
+        }
 }
 
 void MorvikCaptureMenu::adjustLayoutToOrientation(int orientation)
@@ -425,6 +470,8 @@ void MorvikCaptureMenu::adjustLayoutToOrientation(int orientation)
         else
             it->setGeometry(0, landscapeItemHeight * i, landscapeWidth, it->height());
     }
+    for (int i = 0; i < count; ++i)
+        layoutItemContent(i);
     if (!m_isVisible) {
         if (m_portrait)
             move(0, screenView()->height());

@@ -45,6 +45,7 @@ public:
     static constexpr double startDuration = 0.7;
     static constexpr double clapHintInterval = 5.0;
     static constexpr double clapToastInterval = 1.0;
+    static constexpr int smallestLabelPointSize = 6;  // item labels shrink to fit down to this
 
     explicit MorvikCaptureMenu(QWidget* parent = nullptr);
     ~MorvikCaptureMenu() override;
@@ -57,6 +58,9 @@ public:
     QWidget* item(int index) const;
     QLabel* itemLabel(int index) const;
     QLabel* itemIcon(int index) const;
+    // Centres an item's icon and label in its frame and fits the label's text on one
+    // line, from the file's point size down to smallestLabelPointSize.
+    void layoutItemContent(int index);
     bool isItemHighlighted(int index) const;
 
     // The unit word of an interval ("sec", "msecs", ...) and the item's text for it.
@@ -100,6 +104,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The items take the keyboard focus; Space or Return on one runs its action.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runAction(int index);

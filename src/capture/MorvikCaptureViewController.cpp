@@ -135,6 +135,15 @@ QWidget* MorvikCaptureViewController::dimView() const
 void MorvikCaptureViewController::setCaptureThread(std::shared_ptr<MorvikCaptureThread> thread)
 {
     m_captureThread = std::move(thread);
+    m_sleepDelay.reset();
+    if (!m_captureThread)
+        return;
+    std::weak_ptr<MorvikCaptureThread> capture = m_captureThread;
+    m_sleepDelay = platform::SleepWatcher::shared().holdSleep(
+        QStringLiteral("A time-lapse capture is running"), [capture] {
+            const std::shared_ptr<MorvikCaptureThread> running = capture.lock();
+            return !running || !running->isStillInProgress();
+        });
 }
 
 int MorvikCaptureViewController::dimStage()
@@ -553,6 +562,13 @@ void MorvikCaptureViewController::didRotateFromInterfaceOrientation(platform::In
     }
 }
 
+bool MorvikCaptureViewController::goBack()
+{
+    if (m_captureThread)
+        return true;
+    return platform::ViewController::goBack();
+}
+
 bool MorvikCaptureViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::Resize)
@@ -569,8 +585,28 @@ void MorvikCaptureViewController::layoutViews()
     dimView()->setGeometry(bounds);
     if (m_previewLayer)
         m_previewLayer->setGeometry(previewContainer()->rect());
-    QLabel* label = elapsedTimeLabel();
-    label->move((bounds.width() - label->width()) / 2, label->y());
+    // The menu follows the window on every resize, not only when it turns.
+    if (MorvikCaptureMenuInterface* menu = captureMenu())
+        menu->adjustLayoutToOrientation(int(interfaceOrientation()));
     QAbstractButton* flip = flipCameraButton();
-    flip->move(bounds.width() - flip->width() - 12, flip->y());
+    flip->move(bounds.width() - flip->width() - flipMargin, flip->y());
+    fitElapsedTimeLabel();
+}
+
+void MorvikCaptureViewController::fitElapsedTimeLabel()
+{
+    QLabel* label = elapsedTimeLabel();
+    const QAbstractButton* flip = flipCameraButton();
+    if (!label || !flip)
+        return;
+    label->setVisible(!label->text().isEmpty());
+    // Centred; in a narrow window it moves left, off the flip button, rather than cut.
+    constexpr int textPadding = 24;
+    const int viewWidth = view()->width();
+    const int rightEnd = flip->x() - flipMargin;
+    const int room = std::max(0, rightEnd - flipMargin);
+    const int wanted = label->fontMetrics().horizontalAdvance(label->text()) + textPadding;
+    const int width = std::min(room, std::max(wanted, elapsedLabelWidth));
+    const int x = std::max(flipMargin, std::min((viewWidth - width) / 2, rightEnd - width));
+    label->setGeometry(x, label->y(), width, label->height());
 }

@@ -9,6 +9,7 @@
 #include "capture/MorvikMoreWidgetProtocol.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/camera/VideoPreviewView.h"
+#include "platform/device/SleepWatcher.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/ViewController.h"
 
@@ -36,6 +37,8 @@ public:
     static constexpr double longPressDuration = 1.0;
     static constexpr double touchAdjustHintInterval = 4.0;
     static constexpr double lowBatteryLevel = 0.05;
+    static constexpr int flipMargin = 12;           // the flip button from the right edge
+    static constexpr int elapsedLabelWidth = 180;   // the least width of the elapsed label
 
     // Loads "ViewCapture".
     explicit MorvikCaptureViewController(QObject* parent = nullptr);
@@ -54,7 +57,8 @@ public:
     const std::shared_ptr<platform::camera::CaptureDevice>& videoDevice() const { return m_videoDevice; }
     bool isUsingFrontCamera() const { return m_isUsingFrontCamera; }
 
-    // Set by the capture menu when it starts a capture, cleared by its Stop.
+    // Set by the capture menu when it starts a capture, cleared by its Stop. While
+    // set, the system waits for a pause and its last frame before it sleeps.
     const std::shared_ptr<MorvikCaptureThread>& captureThread() const { return m_captureThread; }
     void setCaptureThread(std::shared_ptr<MorvikCaptureThread> thread);
 
@@ -77,6 +81,10 @@ public:
     void handleTapGesture(QPoint point);
     void handleLongPressGesture(QPoint point);
 
+    // The elapsed label takes the width of its text (never more than the room left of
+    // the flip button) and is hidden while it has none.
+    void fitElapsedTimeLabel();
+
     void startDimTimer();
     void showDimHandler();
     void hideDimHandler();
@@ -97,6 +105,9 @@ public:
     void willRotateToInterfaceOrientation(platform::InterfaceOrientation orientation, double duration) override;
     void willAnimateRotationToInterfaceOrientation(platform::InterfaceOrientation orientation, double duration) override;
     void didRotateFromInterfaceOrientation(platform::InterfaceOrientation from) override;
+    // Escape leaves the screen only while no capture exists: a capture ends by its
+    // Stop item, never by a stray key.
+    bool goBack() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +127,7 @@ private:
     std::shared_ptr<platform::camera::CaptureDevice> m_videoDevice;
     bool m_isUsingFrontCamera = false;
     std::shared_ptr<MorvikCaptureThread> m_captureThread;
+    platform::SleepWatcher::DelayToken m_sleepDelay;
     platform::TimerId m_dimTimer = 0;
     bool m_watchingBattery = false;
 };

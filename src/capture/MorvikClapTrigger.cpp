@@ -35,8 +35,12 @@ bool MorvikClapTrigger::begin(QObject* owner, std::function<void()> detected)
         return false;
     state.recorder->prepareToRecord();
     state.recorder->setMeteringEnabled(true);
-    if (!state.recorder->record())
+    // An input that does not start (no microphone) is no recorder: no timer, no hint.
+    if (!state.recorder->record()) {
         platform::log(QStringLiteral("The clap trigger hears nothing: the sound input did not start"));
+        state.recorder.reset();
+        return false;
+    }
     state.timer = platform::Timer::scheduled(tickInterval, true, owner, [detected = std::move(detected)] {
         if (levelTimerCallback() && detected)
             detected();

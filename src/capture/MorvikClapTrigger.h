@@ -28,7 +28,7 @@ public:
 
     // Starts listening in place of any earlier listening; `owner` keeps the timer, and
     // `detected` runs on each detection. False, with nothing started, when no recorder
-    // can be made.
+    // can be made or its sound input does not start.
     static bool begin(QObject* owner, std::function<void()> detected);
     // Stops listening; nothing when not listening.
     static void stop();

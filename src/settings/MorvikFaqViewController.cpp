@@ -40,5 +40,5 @@ void MorvikFaqViewController::viewWillAppear(bool animated)
 
 QSize MorvikFaqViewController::contentSize()
 {
-    return QSize(scrollView()->rect().width(), contentView()->rect().height() + contentBottomMargin);
+    return QSize(scrollView()->viewport()->width(), contentView()->rect().height() + contentBottomMargin);
 }

@@ -1,5 +1,7 @@
 #include "settings/MorvikMoreInfoViewController.h"
 
+#include <QScrollArea>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -40,5 +42,5 @@ void MorvikMoreInfoViewController::viewWillAppear(bool animated)
 
 QSize MorvikMoreInfoViewController::contentSize()
 {
-    return QSize(view()->width(), contentView()->height());
+    return QSize(scrollView()->viewport()->width(), contentView()->height());
 }

@@ -56,6 +56,20 @@ void MorvikReadingScreen::viewDidLoad()
     ScrollContent::addView(m_scrollView, m_content);
     m_content->move(0, 0);
     ScrollContent::setSize(m_scrollView, contentSize());
+    layoutWhenResized(m_scrollView->viewport());
+}
+
+void MorvikReadingScreen::viewWillLayoutSubviews()
+{
+    QWidget* content = m_content;
+    QScrollArea* scrollView = m_scrollView;
+    if (!content || !scrollView)
+        return;
+    const int width = scrollView->viewport()->width();
+    QLayout* layout = content->layout();
+    const int height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : content->height();
+    content->resize(width, height);
+    ScrollContent::setSize(scrollView, contentSize());
 }
 
 void MorvikReadingScreen::viewDidUnload()

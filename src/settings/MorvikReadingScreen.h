@@ -23,6 +23,8 @@ public:
     // Adds the content to the scroll view and sizes the scroll content (contentSize()).
     void viewDidLoad() override;
     void viewDidUnload() override;
+    // The content takes the scroll view's width (its texts wrap again) on every resize.
+    void viewWillLayoutSubviews() override;
 
 protected:
     MorvikReadingScreen(const QString& interfaceFile, QObject* parent);

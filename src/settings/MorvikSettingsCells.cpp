@@ -1,5 +1,7 @@
 #include "settings/MorvikSettingsCells.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -52,6 +54,51 @@ MorvikSettingsNumberCell* MorvikSettingsNumberCell::containing(const QWidget* fi
             return cell;
     }
     return nullptr;
+}
+
+namespace {
+constexpr int textGap = 8;  // between a title and what follows it
+
+// The width the label had when first laid out: the most it is ever given.
+int drawnWidth(QLabel* label)
+{
+    const char* const key = "drawnWidth";
+    if (!label->property(key).isValid())
+        label->setProperty(key, label->width());
+    return label->property(key).toInt();
+}
+
+// Ends the label before `limit` (a cell's x), never wider than `most`.
+void endBefore(QLabel* label, int limit, int most)
+{
+    QRect frame = label->geometry();
+    frame.setWidth(std::max(0, std::min(most, limit - textGap - frame.x())));
+    label->setGeometry(frame);
+}
+}  // namespace
+
+void MorvikSettingsNumberCell::layoutSubviews()
+{
+    QLabel* title = titleLabel();
+    QLabel* subTitle = subTitleLabel();
+    const int limit = valueField()->x();
+    endBefore(title, limit, subTitle->isHidden() ? titleWidth : title->sizeHint().width());
+    if (!subTitle->isHidden()) {
+        QRect frame = subTitle->geometry();
+        frame.moveLeft(title->x() + title->width() + subTitleGap);
+        subTitle->setGeometry(frame);
+        endBefore(subTitle, limit, drawnWidth(subTitle));
+    }
+}
+
+void MorvikSettingsStringCell::layoutSubviews()
+{
+    QLabel* value = valueLabel();
+    QRect frame = value->geometry();
+    const int right = frame.right();
+    frame.setLeft(right + 1 - std::min(drawnWidth(value), value->sizeHint().width()));
+    value->setGeometry(frame);
+    endBefore(titleLabel(), value->x(), drawnWidth(titleLabel()));
 }
 
 MorvikSettingsStringCell::MorvikSettingsStringCell(QWidget* parent) : TableViewCell(parent)

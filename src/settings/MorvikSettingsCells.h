@@ -31,6 +31,8 @@ class MorvikSettingsNumberCell : public platform::TableViewCell {
     Q_OBJECT
 public:
     static constexpr const char* identifier = "SettingsNumberCell";
+    static constexpr int titleWidth = 200;  // the most a title gets beside its field
+    static constexpr int subTitleGap = 5;
     using TableViewCell::TableViewCell;
 
     QLabel* titleLabel() const;
@@ -42,6 +44,8 @@ public:
 
     // The number cell a field lies in, or null.
     static MorvikSettingsNumberCell* containing(const QWidget* field);
+    // The title and its sub-title end before the field.
+    void layoutSubviews() override;
 
 private:
     QString m_cellKey;
@@ -69,6 +73,8 @@ public:
     QColor bgColor() const;
 
     void awakeFromInterfaceFile() override;
+    // The value takes the room of its text at the right; the title ends before it.
+    void layoutSubviews() override;
 
 private:
     void flash();

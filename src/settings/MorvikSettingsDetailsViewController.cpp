@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLayout>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -178,6 +179,8 @@ void MorvikSettingsDetailsViewController::viewDidLoad()
     m_navItem = outlet<QLabel>("navItem");
     m_navBack = outlet<QPushButton>("navBack");
     m_scrollView = outlet<QScrollArea>("scrollView");
+    if (m_scrollView)
+        layoutWhenResized(m_scrollView->viewport());
     m_table = outlet<platform::TableView>("table");
     m_sliderControls = outlet<QWidget>("sliderControls");
     m_slider = outlet<QSlider>("slider");
@@ -251,6 +254,34 @@ void MorvikSettingsDetailsViewController::viewWillAppear(bool animated)
     placeDescription();
 }
 
+void MorvikSettingsDetailsViewController::viewWillLayoutSubviews()
+{
+    QScrollArea* scrollView = m_scrollView;
+    if (!scrollView)
+        return;
+    const int width = scrollView->viewport()->width() - 2 * sideMargin;
+    if (platform::TableView* table = m_table)
+        table->setGeometry(sideMargin, table->y(), width, table->height());
+    QWidget* bar = m_sliderControls;
+    QWidget* stepper = m_stepper;
+    QWidget* slider = m_slider;
+    if (bar && stepper && slider) {
+        bar->setGeometry(sideMargin, bar->y(), width, bar->height());
+        // The field at the left, the stepper at the right, the slider between their edges.
+        const int inset = slider->x();
+        stepper->move(width - stepper->width() - inset, stepper->y());
+        slider->setGeometry(inset, slider->y(), width - 2 * inset, slider->height());
+    }
+    if (QWidget* description = m_descriptionView) {
+        description->setFixedWidth(width);
+        description->move(sideMargin, description->y());
+        QLayout* layout = description->layout();
+        if (layout && layout->hasHeightForWidth())
+            description->setFixedHeight(layout->totalHeightForWidth(width));
+    }
+    placeDescription();
+}
+
 void MorvikSettingsDetailsViewController::placeDescription()
 {
     const int rows = int(m_tableKeys.size());
@@ -267,7 +298,8 @@ void MorvikSettingsDetailsViewController::placeDescription()
     if (const QWidget* sliderControls = m_sliderControls; sliderControls && !sliderControls->isHidden())
         y = sliderControls->y() + sliderControls->height();
     description->move(description->x(), y);
-    ScrollContent::setSize(scrollView, QSize(view()->width(), y + description->height() + contentBottomMargin));
+    ScrollContent::setSize(scrollView,
+                           QSize(scrollView->viewport()->width(), y + description->height() + contentBottomMargin));
 }
 
 void MorvikSettingsDetailsViewController::viewWillDisappear(bool animated)

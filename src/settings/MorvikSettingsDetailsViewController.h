@@ -36,6 +36,7 @@ public:
     static constexpr int rowHeight = 44;
     static constexpr int descriptionGap = 15;     // below the option rows
     static constexpr int contentBottomMargin = 10;
+    static constexpr int sideMargin = 10;         // the table, the slider and the description
     static constexpr int fullSensorResponse = 1;  // the confirmation's response code
 
     explicit MorvikSettingsDetailsViewController(QObject* parent = nullptr);
@@ -78,6 +79,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The table, the slider bar and the description take the window's width.
+    void viewWillLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
 

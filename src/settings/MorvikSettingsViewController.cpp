@@ -1,7 +1,6 @@
 #include "settings/MorvikSettingsViewController.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/SharePanel.h"
+#include "platform/ui/DesktopLinks.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikFaqViewController.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int numberTitleWidth = 200;
-constexpr int subTitleGap = 5;
 
 // Shared by every settings screen: only one field is edited at a time.
 QPointer<QLineEdit> sharedActiveField;
@@ -47,11 +45,11 @@ bool isNumber(const QVariant& value)
     }
 }
 
-void openPage(const QUrl& page, const char* what)
+void openPage(const QUrl& page, const char* what, QWidget* screen)
 {
-    if (!QDesktopServices::openUrl(page))
-        platform::log(QStringLiteral("The %1 page was not opened: the desktop did not take %2")
-                          .arg(QString::fromLatin1(what), page.toString()));
+    platform::DesktopLinks::open(page, screen, platform::localized("The browser could not be opened"),
+                                 QStringLiteral("The %1 page was not opened: the desktop did not take %2")
+                                     .arg(QString::fromLatin1(what), page.toString()));
 }
 
 }  // namespace
@@ -238,7 +236,7 @@ platform::TableViewCell* MorvikSettingsViewController::numberCell(platform::Tabl
     cell->setCellKey(key);
     QLabel* titleLabel = cell->titleLabel();
     QRect titleFrame = titleLabel->geometry();
-    titleFrame.setWidth(numberTitleWidth);
+    titleFrame.setWidth(MorvikSettingsNumberCell::titleWidth);
     titleLabel->setGeometry(titleFrame);
     titleLabel->setText(title);
 
@@ -253,7 +251,7 @@ platform::TableViewCell* MorvikSettingsViewController::numberCell(platform::Tabl
         titleFrame.setWidth(titleLabel->sizeHint().width());
         titleLabel->setGeometry(titleFrame);
         QRect subFrame = subTitle->geometry();
-        subFrame.moveLeft(titleFrame.x() + titleFrame.width() + subTitleGap);
+        subFrame.moveLeft(titleFrame.x() + titleFrame.width() + MorvikSettingsNumberCell::subTitleGap);
         subTitle->setGeometry(subFrame);
         subTitle->setText(platform::localized("in millisecs"));
         subTitle->show();
@@ -261,6 +259,7 @@ platform::TableViewCell* MorvikSettingsViewController::numberCell(platform::Tabl
         subTitle->clear();
         subTitle->hide();
     }
+    cell->layoutSubviews();
     return cell;
 }
 
@@ -272,6 +271,7 @@ platform::TableViewCell* MorvikSettingsViewController::stringCell(platform::Tabl
         return nullptr;
     cell->titleLabel()->setText(title);
     cell->valueLabel()->setText(valueText(key));
+    cell->layoutSubviews();
     return cell;
 }
 
@@ -342,12 +342,12 @@ void MorvikSettingsViewController::goBackToMainView()
 
 void MorvikSettingsViewController::launchTutorial()
 {
-    openPage(SettingsLinks::tutorialPage(), "tutorial");
+    openPage(SettingsLinks::tutorialPage(), "tutorial", view());
 }
 
 void MorvikSettingsViewController::launchRating()
 {
-    openPage(SettingsLinks::reviewPage(), "review");
+    openPage(SettingsLinks::reviewPage(), "review", view());
 }
 
 void MorvikSettingsViewController::showShareMenu()
@@ -362,7 +362,7 @@ void MorvikSettingsViewController::sendFeedbackHandler()
         return;
     }
     // The mail program takes the message from here; nothing comes back to this screen.
-    platform::MailComposer::compose({{SettingsLinks::feedbackAddress()}, SettingsLinks::feedbackSubject(), {}});
+    platform::MailComposer::compose({{SettingsLinks::feedbackAddress()}, SettingsLinks::feedbackSubject(), {}}, view());
 }
 
 bool MorvikSettingsViewController::eventFilter(QObject* watched, QEvent* event)

@@ -1,12 +1,12 @@
 #include "widgets/MorvikWidgetAlert.h"
 #include "widgets/MorvikOutletStandIn.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 #include "platform/core/Localize.h"
+#include "platform/ui/DesktopLinks.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/services/Analytics.h"
 #include "util/MorvikGeneralUtils.h"
@@ -182,5 +182,7 @@ void MorvikWidgetAlert::fitFirstButton()
 void MorvikWidgetAlert::followUpRating()
 {
     platform::UserDefaults::standard().setInteger(rateUserValue, QStringLiteral("userrate"));
-    QDesktopServices::openUrl(MorvikStoreReview::pageURL());
+    platform::DesktopLinks::open(MorvikStoreReview::pageURL(), parentWidget(),
+                                 platform::localized("The browser could not be opened"),
+                                 QStringLiteral("The review page was not opened: the desktop did not take it"));
 }

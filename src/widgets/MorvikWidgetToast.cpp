@@ -1,6 +1,8 @@
 #include "widgets/MorvikWidgetToast.h"
 #include "widgets/MorvikOutletStandIn.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 #include "platform/dispatch/Dispatch.h"
@@ -82,6 +84,13 @@ void MorvikWidgetToast::awakeFromInterfaceFile()
 
 void MorvikWidgetToast::placeInHost(const QWidget* host)
 {
+    // Never wider than the window: the texts give up the room at their right.
+    const int room = host->width() - 2 * platform::PopPanel::windowMargin;
+    if (width() > room) {
+        for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            label->resize(std::max(0, label->width() - (width() - room)), label->height());
+        resize(room, height());
+    }
     // Centred, its bottom one toast-height above the host's bottom edge.
     move(host->width() / 2 - width() / 2, host->height() - 2 * height());
 }

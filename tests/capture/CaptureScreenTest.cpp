@@ -13,6 +13,9 @@
 #include "platform/device/IdleTimer.h"
 #include "support/QtPrinters.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+
 namespace {
 
 using capture_testing::CaptureScreenFixture;
@@ -20,6 +23,25 @@ using platform::InterfaceOrientation;
 using namespace platform::camera;
 
 class CaptureScreenTest : public CaptureScreenFixture {};
+
+TEST_F(CaptureScreenTest, TheElapsedLabelFitsItsTextAndGoesWhenItHasNone)
+{
+    show();
+    QLabel* label = screen.elapsedTimeLabel();
+    for (const QSize size : {QSize(320, 480), QSize(360, 640), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        screen.view()->resize(size);
+        label->setText(QStringLiteral("Delaying 2000 ms"));
+        screen.fitElapsedTimeLabel();
+        EXPECT_TRUE(label->isVisibleTo(screen.view()));
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_TRUE(screen.view()->rect().contains(label->geometry()));
+        EXPECT_FALSE(label->geometry().intersects(screen.flipCameraButton()->geometry()));
+        label->clear();  // a start that failed
+        screen.fitElapsedTimeLabel();
+        EXPECT_FALSE(label->isVisibleTo(screen.view()));
+    }
+}
 
 TEST_F(CaptureScreenTest, TheResolutionSettingChoosesThePresetAndItsLabel)
 {

@@ -3,6 +3,8 @@
 // motion and the clap trigger, and the layout by orientation.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -157,6 +159,55 @@ TEST_F(CaptureMenuTest, EachItemOpensItsPanelWhileNoCaptureExists)
     EXPECT_TRUE(refusals().isEmpty());
 }
 
+TEST_F(CaptureMenuTest, ItemTextsShrinkToFitANarrowWindowInsteadOfBeingCut)
+{
+    struct Case {
+        Item item;
+        const char* text;
+    };
+    const Case cases[] = {{Item::FramesItem, "Stop Motion"}, {Item::ResolutionItem, "Full Sensor"},
+                          {Item::FramesItem, "12 frames"}, {Item::CaptureItem, "Continue"}};
+    for (const QSize size : {QSize(320, 480), QSize(360, 640), QSize(480, 320)}) {
+        navigation.view()->resize(size);
+        QCoreApplication::processEvents();
+        for (const Case& c : cases) {
+            SCOPED_TRACE((QString::fromLatin1(c.text) + QStringLiteral(" at %1").arg(size.width())).toStdString());
+            menu->changeLabelFromMenu(int(c.item), QString::fromLatin1(c.text), QString());
+            const QLabel* text = menu->itemLabel(int(c.item));
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+            EXPECT_TRUE(menu->item(int(c.item))->rect().contains(text->geometry()));
+            EXPECT_GE(text->font().pointSizeF(), MorvikCaptureMenu::smallestLabelPointSize);
+        }
+    }
+}
+
+TEST_F(CaptureMenuTest, AFocusedItemRunsOnSpaceOrReturn)
+{
+    const std::pair<Item, Qt::Key> cases[] = {{Item::FramesItem, Qt::Key_Space}, {Item::MoreItem, Qt::Key_Return}};
+    for (const auto& [item, key] : cases) {
+        SCOPED_TRACE(int(item));
+        QWidget* it = menu->item(int(item));
+        ASSERT_TRUE(it);
+        EXPECT_TRUE(it->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(it, key);
+        advance(0.5);
+        EXPECT_EQ(shownOnScreen<MorvikWidgetCaptureInterval>().size() + shownOnScreen<MorvikWidgetCaptureMore>().size(), 1u);
+        closePanels();
+    }
+}
+
+TEST_F(CaptureMenuTest, GoingBackLeavesOnlyAScreenWithoutACapture)
+{
+    MorvikCaptureViewController* shown = screen.data();
+    ASSERT_NE(shown, nullptr);
+    tap(Item::CaptureItem);
+    advance(0.1);
+    EXPECT_TRUE(shown->goBack());  // taken, and nothing done
+    advance(1.0);
+    EXPECT_EQ(navigation.topViewController(), shown);
+    EXPECT_TRUE(thread()->isCapturing());
+}
+
 TEST_F(CaptureMenuTest, CancelBeforeACaptureLeavesTheScreen)
 {
     tap(Item::CancelItem);
@@ -266,6 +317,21 @@ TEST_F(CaptureMenuTest, AFailedProjectLeavesTheScreenOnceAfterTheAlert)
     advance(1.0);
     EXPECT_EQ(navigation.topViewController(), below);
     EXPECT_EQ(navigation.viewControllers().size(), 1);
+}
+
+TEST_F(CaptureMenuTest, StopMotionWithoutAWorkingMicrophoneShowsNoClapHint)
+{
+    struct NoMicrophone : platform::AudioLevelInput {
+        bool start(const QAudioFormat&, platform::PeakMeter&) override { return false; }
+        void stop() override {}
+    };
+    platform::MeteringRecorder::setInputFactory([] { return std::make_unique<NoMicrophone>(); });
+    menu->setStopMotionMode(true);
+    tap(Item::CaptureItem);
+    advance(0.1);
+    EXPECT_FALSE(MorvikClapTrigger::isListening());
+    EXPECT_TRUE(shownOnScreen<MorvikWidgetToast>().isEmpty());
+    EXPECT_TRUE(thread()->isPaused());  // the capture itself goes on by the capture item
 }
 
 TEST_F(CaptureMenuTest, StopMotionPausesAfterEachFrameAndHearsClaps)

@@ -92,11 +92,26 @@ TEST_F(ClapTriggerTest, StopEndsTheTicksAndKeepsTheLevel)
     EXPECT_FALSE(MorvikClapTrigger::isListening());
 }
 
-TEST_F(ClapTriggerTest, WithoutARecorderNothingStarts)
+// A machine without a microphone: the input is there but never starts.
+class SilentDevice : public platform::AudioLevelInput {
+public:
+    bool start(const QAudioFormat&, platform::PeakMeter&) override { return false; }
+    void stop() override {}
+};
+
+TEST_F(ClapTriggerTest, WithoutARecorderOrWithAnInputThatFailsNothingStarts)
 {
-    platform::MeteringRecorder::setInputFactory([] { return std::unique_ptr<platform::AudioLevelInput>(); });
-    EXPECT_FALSE(MorvikClapTrigger::begin(&owner, [] {}));
-    EXPECT_FALSE(MorvikClapTrigger::isListening());
+    using Factory = std::function<std::unique_ptr<platform::AudioLevelInput>()>;
+    const std::pair<const char*, Factory> cases[] = {
+        {"no recorder", [] { return std::unique_ptr<platform::AudioLevelInput>(); }},
+        {"input fails to start", [] { return std::make_unique<SilentDevice>(); }},
+    };
+    for (const auto& [what, factory] : cases) {
+        SCOPED_TRACE(what);
+        platform::MeteringRecorder::setInputFactory(factory);
+        EXPECT_FALSE(MorvikClapTrigger::begin(&owner, [] {}));
+        EXPECT_FALSE(MorvikClapTrigger::isListening());
+    }
 }
 
 }  // namespace

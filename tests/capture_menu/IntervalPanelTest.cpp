@@ -14,6 +14,8 @@
 #include "capture/MorvikWidgetCaptureInterval.h"
 #include "support/QtPrinters.h"
 
+#include "platform/ui/KeyboardNavigation.h"
+
 namespace {
 
 using capture_menu_testing::PanelHost;
@@ -144,6 +146,28 @@ TEST_F(IntervalPanelTest, SetCorrectsStoresAndReportsTheInterval)
         EXPECT_TRUE(alive.isNull());
     }
     EXPECT_TRUE(listener.stopMotions.isEmpty());
+}
+
+TEST_F(IntervalPanelTest, ReturnInTheFieldSetsAndEscapeDismisses)
+{
+    platform::KeyboardNavigation::install();
+    open();
+    panel->valueField()->setText(QStringLiteral("42"));
+    panel->segments()[1]->click();
+    QTest::keyClick(panel->valueField(), Qt::Key_Return);
+    ASSERT_EQ(listener.intervals.size(), 1);
+    EXPECT_EQ(listener.intervals[0], std::make_pair(42, QStringLiteral("seconds")));
+    advance(0.3);
+    EXPECT_TRUE(alive.isNull());
+
+    defaults().setInteger(5, QStringLiteral("captureinterval"));
+    open();
+    panel->valueField()->setText(QStringLiteral("7"));
+    QTest::keyClick(panel->valueField(), Qt::Key_Escape);
+    advance(0.3);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(listener.intervals.size(), 1);
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("captureinterval")), 5);
 }
 
 TEST_F(IntervalPanelTest, StopMotionAndDismissStoreNothing)

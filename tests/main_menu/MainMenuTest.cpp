@@ -111,20 +111,26 @@ TEST_F(MainMenuTest, LaysOutTheTutorialButtonAndTheLineByOrientation)
     const Case cases[] = {
         {{320, 568}, InterfaceOrientation::Portrait, 390, {184, 137}},
         {{320, 480}, InterfaceOrientation::Portrait, 300, {184, 137}},
-        {{360, 640}, InterfaceOrientation::Portrait, 300, {184, 137}},
+        {{360, 640}, InterfaceOrientation::Portrait, 390, {184, 137}},
+        {{1280, 1600}, InterfaceOrientation::Portrait, 390, {184, 137}},
         {{568, 320}, InterfaceOrientation::LandscapeLeft, 140, {167, 75}},
         {{480, 320}, InterfaceOrientation::LandscapeRight, 140, {167, 75}},
     };
     auto* tutorial = menu.outlet<QAbstractButton>("tutorialButton");
     auto* mobile = menu.outlet<QLabel>("mobileLabel");
-    ASSERT_TRUE(tutorial && mobile);
+    auto* title = menu.outlet<QLabel>("titleLabel");
+    ASSERT_TRUE(tutorial && mobile && title);
+    // Places as drawn; the whole menu is shifted to the window's middle.
+    const QPoint titleDrawn = title->pos();
     const int tutorialX = tutorial->x();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tutorialY);
         menu.view()->resize(c.window);
         menu.willRotateToInterfaceOrientation(c.orientation, 0.0);
-        EXPECT_EQ(tutorial->pos(), QPoint(tutorialX, c.tutorialY));
-        EXPECT_EQ(mobile->pos(), c.mobileOrigin);
+        const QPoint shift = title->pos() - titleDrawn;
+        EXPECT_EQ(tutorial->pos() - shift, QPoint(tutorialX, c.tutorialY));
+        EXPECT_EQ(mobile->pos() - shift, c.mobileOrigin);
+        EXPECT_TRUE(menu.view()->rect().contains(tutorial->geometry()));
     }
     EXPECT_FALSE(menu.shouldAutorotateToInterfaceOrientation(InterfaceOrientation::PortraitUpsideDown));
     EXPECT_TRUE(menu.shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft));

@@ -9,6 +9,10 @@
 #include "RecordingScreen.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/device/SleepWatcher.h"
+#include "support/LogindStandIn.h"
+#include "support/PrivateBus.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -35,11 +39,11 @@ public:
     std::function<void()> duringLaunch;
 };
 
-// Launched, and inactive whatever state earlier windows of this process left Qt in.
+// Launched (which makes it active), then inactive.
 void launchInactive(Application& application)
 {
     application.launch();
-    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    application.post(LifeCycleEvent::WillResignActive);
 }
 
 class ApplicationTest : public ::testing::Test {
@@ -71,11 +75,8 @@ TEST_F(ApplicationTest, EventsWhileTheDelegateLaunchesAreDropped)
         application.post(LifeCycleEvent::MemoryWarning);
     };
     application.launch();
-    // Once launched, active at once if Qt has the app active already.
-    QStringList expected{"didFinishLaunching"};
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        expected.append(QStringLiteral("didBecomeActive"));
-    EXPECT_EQ(delegate.calls, expected);
+    // Once launched, a desktop app is active.
+    EXPECT_EQ(delegate.calls, (QStringList{"didFinishLaunching", "didBecomeActive"}));
 }
 
 TEST(Application, PostDeliversEachStepOnceAndInOrder)
@@ -117,33 +118,57 @@ TEST(Application, PostDeliversEachStepOnceAndInOrder)
     }
 }
 
-TEST(Application, QtApplicationStatesMapToTheEvents)
+TEST(Application, FocusMinimisingAndHidingAreNoLifeCycleEvents)
 {
     struct Case {
-        Qt::ApplicationState state;
-        QStringList delivered;
+        const char* what;
+        std::function<void(QWidget&)> step;
     };
     const Case cases[] = {
-        {Qt::ApplicationInactive, {"willResignActive"}},
-        {Qt::ApplicationHidden, {"willResignActive", "didEnterBackground"}},
-        {Qt::ApplicationSuspended, {"willResignActive", "didEnterBackground"}},
+        {"focus lost", [](QWidget&) { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); }},
+        {"app hidden", [](QWidget&) { emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden); }},
+        {"app suspended", [](QWidget&) { emit qGuiApp->applicationStateChanged(Qt::ApplicationSuspended); }},
+        {"minimised", [](QWidget& w) { w.showMinimized(); }},
+        {"restored", [](QWidget& w) { w.showNormal(); }},
+        {"hidden", [](QWidget& w) { w.hide(); }},
+        {"shown", [](QWidget& w) { w.show(); }},
+        {"focus back", [](QWidget&) { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }},
     };
+    RecordingDelegate recorder;
+    Application app(&recorder);
+    QWidget window;
+    window.show();
+    app.launch();
+    recorder.calls.clear();
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.state));
-        RecordingDelegate recorder;
-        Application app(&recorder);
-        app.launch();
-        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        recorder.calls.clear();
-
-        emit qGuiApp->applicationStateChanged(c.state);
-        emit qGuiApp->applicationStateChanged(c.state);
-        EXPECT_EQ(recorder.calls, c.delivered);
-
-        recorder.calls.clear();
-        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        EXPECT_EQ(recorder.calls.last(), QStringLiteral("didBecomeActive"));
+        SCOPED_TRACE(c.what);
+        c.step(window);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.calls.isEmpty()) << recorder.calls.join(',').toStdString();
     }
+}
+
+TEST(Application, SleepAndWakeOfTheSystemAreTheLifeCycle)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "dbus-daemon cannot start here";
+    LogindStandIn logind(bus.connect());
+    platform::SleepWatcher watcher(bus.connect());
+    RecordingDelegate recorder;
+    Application app(&recorder);
+    app.watchSleep(&watcher);
+    app.launch();
+    recorder.calls.clear();
+
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return watcher.isSleeping(); }));
+    EXPECT_EQ(recorder.calls, (QStringList{"willResignActive", "didEnterBackground"}));
+
+    recorder.calls.clear();
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !watcher.isSleeping(); }));
+    EXPECT_EQ(recorder.calls, (QStringList{"willEnterForeground", "didBecomeActive"}));
 }
 
 TEST_F(ApplicationTest, AboutToQuitTerminates)
@@ -151,41 +176,6 @@ TEST_F(ApplicationTest, AboutToQuitTerminates)
     launchActive();
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("willTerminate")});
-}
-
-TEST(Application, AWatchedWindowGoingAwayEntersTheBackground)
-{
-    struct Case {
-        const char* what;
-        std::function<void(QWidget&)> goAway;
-        std::function<void(QWidget&)> comeBack;
-    };
-    const Case cases[] = {
-        {"hidden", [](QWidget& w) { w.hide(); }, [](QWidget& w) { w.show(); }},
-        {"minimised", [](QWidget& w) { w.showMinimized(); }, [](QWidget& w) { w.showNormal(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RecordingDelegate recorder;
-        Application app(&recorder);
-        QWidget window;
-        app.watchWindow(&window);
-        window.show();
-        app.launch();
-        app.post(LifeCycleEvent::DidBecomeActive);
-        recorder.calls.clear();
-
-        c.goAway(window);
-        EXPECT_EQ(recorder.calls, (QStringList{"willResignActive", "didEnterBackground"}));
-
-        recorder.calls.clear();
-        c.comeBack(window);
-        // Active again at once when Qt never saw the app lose the focus.
-        QStringList cameBack{"willEnterForeground"};
-        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-            cameBack.append(QStringLiteral("didBecomeActive"));
-        EXPECT_EQ(recorder.calls, cameBack);
-    }
 }
 
 TEST_F(ApplicationTest, MemoryWarningReachesTheDelegateThenTheScreens)

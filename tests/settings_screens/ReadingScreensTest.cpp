@@ -37,11 +37,15 @@ TEST_P(ReadingScreensTest, ShowTheirContentUnderTheirOwnBar)
     EXPECT_EQ(back->text(), QStringLiteral("Back"));
     ASSERT_NE(screen->contentView(), nullptr);
     EXPECT_EQ(screen->contentView()->parentWidget(), ScrollContent::container(screen->scrollView()));
-    const QSize content = c.contentSize(*screen);
-    EXPECT_EQ(ScrollContent::size(screen->scrollView()), content);
-
-    window.resize(640, 360);  // turned: the content keeps its size
-    EXPECT_EQ(ScrollContent::size(screen->scrollView()), content);
+    // The content takes the scroll view's width at every window size; its texts wrap.
+    for (const QSize size : {QSize(360, 640), QSize(640, 360), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        settle();
+        const int width = screen->scrollView()->viewport()->width();
+        EXPECT_EQ(ScrollContent::size(screen->scrollView()), QSize(width, c.contentSize(*screen).height()));
+        EXPECT_EQ(screen->contentView()->width(), width);
+    }
 
     QTest::mouseClick(back, Qt::LeftButton);
     settle();

@@ -12,7 +12,9 @@
 #include "settings/MorvikMoreInfoViewController.h"
 #include "settings/MorvikSettingsCells.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
+#include "platform/services/MailComposer.h"
 #include "support/QtPrinters.h"
+#include "support/WaitUntil.h"
 #include "widgets/MorvikStoreReview.h"
 
 namespace {
@@ -279,6 +281,7 @@ TEST_F(SettingsListTest, TheShareRowOpensTheSharingMenuForTheWebSite)
 
 TEST_F(SettingsListTest, FeedbackGoesToTheMailProgramOrSaysThereIsNone)
 {
+    ASSERT_TRUE(testing_support::waitUntil([] { return !platform::MailComposer::canSendMail(); }));
     openSettings();
     tap(QStringLiteral("otherfeedback"));
     EXPECT_TRUE(pages.opened.isEmpty());
@@ -293,6 +296,7 @@ TEST_F(SettingsListTest, FeedbackGoesToTheMailProgramOrSaysThereIsNone)
     EXPECT_EQ(settings->view()->findChild<QMessageBox*>(), nullptr);
 
     desktop.installMailProgram();
+    ASSERT_TRUE(testing_support::waitUntil([] { return platform::MailComposer::canSendMail(); }));
     tap(QStringLiteral("otherfeedback"));
     EXPECT_EQ(pages.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:support@morvik.com?subject=Morvik%20iOS%20feedback"))});
     EXPECT_EQ(settings->view()->findChild<QMessageBox*>(), nullptr);

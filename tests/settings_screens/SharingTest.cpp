@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -21,6 +22,7 @@
 #include "platform/services/SharingService.h"
 #include "platform/ui/PopPanel.h"
 #include "support/QtPrinters.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -40,9 +42,9 @@ TEST(SchemeHandlersTest, AMailProgramCountsWhenTheDesktopRulesFindOne)
         {"no applications", [](const DesktopFolders&) {}, false},
         {"one declares mailto", [](const DesktopFolders& d) { d.installApp("mail.desktop", mailto); }, true},
         {"a system one declares it", [](const DesktopFolders& d) { d.installApp("mail.desktop", mailto, "system"); }, true},
+        {"declared, but the desktop's cache was never updated",
+         [](const DesktopFolders& d) { d.installApp("mail.desktop", mailto, "user", false, false); }, false},
         {"only a browser", [](const DesktopFolders& d) { d.installApp("web.desktop", "x-scheme-handler/https;"); }, false},
-        {"the one that declares it is hidden",
-         [](const DesktopFolders& d) { d.installApp("mail.desktop", mailto, "user", true); }, false},
         {"the user removed it",
          [](const DesktopFolders& d) {
              d.installApp("mail.desktop", mailto, "system");
@@ -60,12 +62,26 @@ TEST(SchemeHandlersTest, AMailProgramCountsWhenTheDesktopRulesFindOne)
              d.write("user/config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=gone.desktop\n");
          },
          false},
-        {"an added association in the desktop's own list",
+        {"a desktop id in a sub-folder",
+         [](const DesktopFolders& d) {
+             d.write("system/data/applications/vendor/mail.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Mail\nExec=true %u\n");
+             d.write("user/config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=vendor-mail.desktop\n");
+         },
+         true},
+        {"a mail program that is not installed",
+         [](const DesktopFolders& d) {
+             d.write("user/data/applications/mail.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Mail\nExec=/nonexistent/mailer %u\n"
+                     "MimeType=x-scheme-handler/mailto;\n");
+         },
+         false},
+        {"a default in the desktop's own list",
          [](const DesktopFolders& d) {
              qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
              d.installApp("plain.desktop", {});
              d.write("system/config/gnome-mimeapps.list",
-                     "# chosen by the desktop\n[Added Associations]\nx-scheme-handler/mailto=plain.desktop;\n");
+                     "# chosen by the desktop\n[Default Applications]\nx-scheme-handler/mailto=plain.desktop;\n");
          },
          true},
     };
@@ -73,8 +89,10 @@ TEST(SchemeHandlersTest, AMailProgramCountsWhenTheDesktopRulesFindOne)
         SCOPED_TRACE(c.name);
         const DesktopFolders desktop;
         c.arrange(desktop);
-        EXPECT_EQ(platform::SchemeHandlers::hasHandler(QStringLiteral("mailto")), c.found);
-        EXPECT_EQ(MailComposer::canSendMail(), c.found);
+        QProcess probe;
+        probe.start(QStringLiteral(SCHEME_HANDLER_PROBE), {QStringLiteral("mailto")});
+        ASSERT_TRUE(probe.waitForFinished());
+        EXPECT_EQ(probe.readAllStandardOutput().trimmed(), c.found ? QByteArray("yes") : QByteArray("no"));
     }
 }
 
@@ -123,6 +141,7 @@ protected:
 TEST_F(SharePanelTest, PopsInOverItsHostAndLeavesAfterAnyChoice)
 {
     desktop.installMailProgram();
+    ASSERT_TRUE(testing_support::waitUntil([] { return MailComposer::canSendMail(); }));
     const struct {
         SharePanel::Choice choice;
         const char* page;  // expected link, or nullptr for none
@@ -166,6 +185,7 @@ TEST_F(SharePanelTest, PopsInOverItsHostAndLeavesAfterAnyChoice)
 
 TEST_F(SharePanelTest, MailWithoutAMailProgramShowsTheSystemAlert)
 {
+    ASSERT_TRUE(testing_support::waitUntil([] { return !MailComposer::canSendMail(); }));
     SharePanel* panel = SharePanel::present(&host, item);
     clock.advance(platform::PopPanel::duration);
     QTest::mouseClick(panel->button(SharePanel::Choice::Mail), Qt::LeftButton);

@@ -127,6 +127,29 @@ TEST_F(TableViewTest, ATapSelectsItsRowAndTellsTheDelegate)
     EXPECT_EQ(data.selected.size(), 2);
 }
 
+TEST_F(TableViewTest, UpDownAndReturnChooseAsATapWould)
+{
+    show({numbered("a", 2), numbered("b", 3)});
+    table->cellForRow({1, 0})->setSelectable(false);  // a caption row
+    table->setFocus();
+    struct Step {
+        Qt::Key key;
+        std::optional<IndexPath> selectedAfter;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, IndexPath{0, 0}}, {Qt::Key_Down, IndexPath{0, 1}}, {Qt::Key_Down, IndexPath{1, 1}},
+        {Qt::Key_Down, IndexPath{1, 2}}, {Qt::Key_Down, IndexPath{1, 2}}, {Qt::Key_Up, IndexPath{1, 1}},
+        {Qt::Key_Up, IndexPath{0, 1}},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(table, step.key);
+        EXPECT_EQ(table->indexPathForSelectedRow(), step.selectedAfter);
+    }
+    EXPECT_TRUE(data.selected.isEmpty()) << "moving chooses nothing";
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(data.selected, (QList<IndexPath>{{0, 1}}));
+}
+
 TEST_F(TableViewTest, ASelectedRowStaysSelectedWhenItsCellComesBack)
 {
     show({numbered("row ", 50)});

@@ -2,6 +2,7 @@
 // fitting of texts at pop-in.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include "support/AnalyticsEvents.h"
 #include "HostedPanels.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/PopPanel.h"
 #include "support/QtPrinters.h"
 #include "widgets/MorvikStoreReview.h"
@@ -133,6 +135,46 @@ TEST_F(AlertTest, ReportsToTheDelegateBeforePoppingOutThenGoes)
         advance(0.02);
         EXPECT_TRUE(alive.isNull());
         EXPECT_TRUE(newEvents().isEmpty()) << "only the rating prompt logs";
+    }
+}
+
+TEST_F(AlertTest, TheKeyboardAnswersWithTheCodesOfTheButtons)
+{
+    platform::KeyboardNavigation::install();
+    host->activateWindow();
+    struct Case {
+        int style;
+        QList<int> keys;  // to the focused widget, as the keyboard sends them
+        ButtonOf answers;
+    };
+    const Case cases[] = {
+        {0, {Qt::Key_Return}, first},  {0, {Qt::Key_Escape}, first},
+        {1, {Qt::Key_Return}, first},  {1, {Qt::Key_Escape}, second},
+        {2, {Qt::Key_Enter}, first},   {2, {Qt::Key_Escape}, third},
+        {6, {Qt::Key_Return}, first},
+        // Tab moves the focus on within the alert; Return presses the focused button.
+        {1, {Qt::Key_Tab, Qt::Key_Return}, second},
+        {2, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, third},
+        {2, {Qt::Key_Backtab, Qt::Key_Return}, third},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("style %1, keys %2").arg(c.style).arg(c.keys.size()).toStdString());
+        AlertListener listener;
+        MorvikWidgetAlert* alert = makeAlert(c.style);
+        listener.alert = alert;
+        alert->setDelegate(&listener);
+        alert->setResponseCode(7);
+        add(alert);
+        advance(0.31);
+
+        for (int key : c.keys) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : host.get(), Qt::Key(key));
+        }
+        ASSERT_EQ(listener.reports.size(), 1);
+        EXPECT_EQ(listener.reports[0].response, 7);
+        EXPECT_EQ(listener.reports[0].button, c.answers(*alert)->property("tag").toInt());
+        advance(0.31);
     }
 }
 

@@ -1,13 +1,17 @@
 #include "ScreenshotScenes.h"
-#include "SoundtrackScenes.h"
 
 #include <QTextStream>
 #include <optional>
 
+#include "GalleryScenes.h"
 #include "OnlineScenes.h"
 #include "ProjectScenes.h"
-#include "GalleryScenes.h"
 #include "PublishScenes.h"
+#include "SoundtrackScenes.h"
+#include "app/MorvikMainViewController.h"
+#include "capture/MorvikCaptureMenu.h"
+#include "capture/MorvikCaptureViewController.h"
+#include "platform/camera/CameraSystem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -39,11 +43,51 @@ void select(platform::TableView& table, platform::TableViewDelegate& delegate, c
     delegate.didSelectRow(table, row);
 }
 
+
+bool openMain(const QStringList& steps, platform::NavigationController& navigation)
+{
+    auto* mainMenu = new MorvikMainViewController();
+    mainMenu->setJustEntered(true);
+    navigation.pushViewController(mainMenu, false);
+    if (steps.size() == 1)
+        return true;
+    if (steps.size() == 2 && steps.at(1) == QLatin1String("rate")) {
+        mainMenu->showRateAlert();
+        return true;
+    }
+    return fail(QStringLiteral("The main menu shows no %1").arg(steps.mid(1).join(QLatin1Char('/'))));
+}
+
+bool openCapture(const QStringList& steps, platform::NavigationController& navigation)
+{
+    MorvikCaptureMenu::registerInterfaceClass();
+    platform::camera::CameraSystem::useSyntheticCameras();
+    auto* screen = new MorvikCaptureViewController();
+    navigation.pushViewController(screen, false);
+    auto* menu = dynamic_cast<MorvikCaptureMenu*>(screen->captureMenu());
+    if (!menu)
+        return fail(QStringLiteral("The capture screen has no menu"));
+    const QString panel = steps.value(1);
+    if (steps.size() == 1)
+        return true;
+    if (steps.size() == 2 && panel == QLatin1String("interval"))
+        menu->showSelectIntervalPopUp();
+    else if (steps.size() == 2 && panel == QLatin1String("resolution"))
+        menu->showSelectResolutionPopUp();
+    else if (steps.size() == 2 && panel == QLatin1String("more"))
+        menu->showMoreSettingsPopUp();
+    else
+        return fail(QStringLiteral("The capture screen shows no %1").arg(steps.mid(1).join(QLatin1Char('/'))));
+    return true;
+}
+
 }  // namespace
 
 QStringList examples()
 {
-    return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
+    return QStringList{QStringLiteral("main"), QStringLiteral("main/rate"), QStringLiteral("capture"),
+            QStringLiteral("capture/interval"), QStringLiteral("capture/resolution"), QStringLiteral("capture/more"),
+            QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
            + ProjectScenes::examples() + SoundtrackScenes::examples()
@@ -62,6 +106,10 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
     if (PublishScenes::handles(scene))
         return PublishScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
+    if (steps.value(0) == QLatin1String("main"))
+        return openMain(steps, navigation);
+    if (steps.value(0) == QLatin1String("capture"))
+        return openCapture(steps, navigation);
     if (steps.value(0) == QLatin1String("soundtrack"))
         return SoundtrackScenes::open(steps, navigation);
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)

@@ -1,6 +1,7 @@
-// morvik_screenshot: builds one screen offscreen in a window of the default size, with
-// the default settings, lets it lay out and finish its animations, and writes what
-// the window shows into a PNG file.
+// morvik_screenshot: builds one screen offscreen in a window of the given size (the
+// default size unless told), with the default settings, lets it lay out and finish
+// its animations, and writes what the window shows into a PNG file. With --all it
+// draws every example screen at each of the sizes of docs/screenshots.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,10 +23,37 @@ constexpr double settleTime = 2.0;  // seconds of animation time; every slide an
 int usage(int status)
 {
     QTextStream out(status == 0 ? stdout : stderr);
-    out << "usage: morvik_screenshot <screen> <file.png>\n\nscreens, for example:\n";
+    out << "usage: morvik_screenshot [--size WxH] <screen> <file.png>\n"
+           "       morvik_screenshot --all <folder>   (every example at 360x640, 800x1280, 1280x800)\n\n"
+           "screens, for example:\n";
     for (const QString& scene : ScreenshotScenes::examples())
         out << "  " << scene << '\n';
     return status;
+}
+
+// Draws one scene in a fresh window of `size` into `file`.
+int drawScene(const QString& scene, const QSize& size, const QString& file, platform::UserDefaults& store)
+{
+    // Animations run on this clock, so the picture shows where they end.
+    platform::ManualClock clock;
+    platform::Window window;
+    window.resize(size);
+    platform::NavigationController navigation(new platform::ViewController);
+    navigation.setNavigationBarHidden(true, false);
+    window.setRootViewController(&navigation);
+    window.show();
+    if (!ScreenshotScenes::open(scene, navigation, store))
+        return usage(1);
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(settleTime / 4);
+        QCoreApplication::processEvents();
+    }
+    if (!window.grab().save(file, "PNG")) {
+        QTextStream(stderr) << "Could not write " << file << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << file << '\n';
+    return 0;
 }
 
 }  // namespace
@@ -43,29 +71,33 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--help"))
         return usage(0);
-    if (arguments.size() != 2)
-        return usage(2);
 
     platform::UserDefaults store(QDir(scratch.path()).filePath(QStringLiteral("settings.conf")));
     MorvikSettingsHelper::registerDefaults(store);
+    MorvikSettingsHelper::registerDefaults();  // the capture screens read the standard store
 
-    // Animations run on this clock, so the picture shows where they end.
-    platform::ManualClock clock;
-    platform::Window window;
-    platform::NavigationController navigation(new platform::ViewController);
-    navigation.setNavigationBarHidden(true, false);
-    window.setRootViewController(&navigation);
-    window.show();
-    if (!ScreenshotScenes::open(arguments.at(0), navigation, store))
-        return usage(1);
-    clock.advance(settleTime);
-    QCoreApplication::processEvents();
-
-    const QString file = arguments.at(1);
-    if (!window.grab().save(file, "PNG")) {
-        QTextStream(stderr) << "Could not write " << file << '\n';
-        return 1;
+    if (arguments.value(0) == QLatin1String("--all") && arguments.size() == 2) {
+        const QDir folder(arguments.at(1));
+        for (const QSize size : {QSize(360, 640), QSize(800, 1280), QSize(1280, 800)}) {
+            for (const QString& scene : ScreenshotScenes::examples()) {
+                const QString file = folder.filePath(QStringLiteral("%1-%2x%3.png")
+                                                         .arg(QString(scene).replace(QLatin1Char('/'), QLatin1Char('-')))
+                                                         .arg(size.width())
+                                                         .arg(size.height()));
+                if (const int status = drawScene(scene, size, file, store); status != 0)
+                    return status;
+            }
+        }
+        return 0;
     }
-    QTextStream(stdout) << file << '\n';
-    return 0;
+    QSize size = platform::Window::defaultSize;
+    QStringList rest = arguments;
+    if (rest.value(0) == QLatin1String("--size")) {
+        const QStringList sides = rest.value(1).split(QLatin1Char('x'));
+        size = QSize(sides.value(0).toInt(), sides.value(1).toInt());
+        rest = rest.mid(2);
+    }
+    if (rest.size() != 2 || size.isEmpty())
+        return usage(2);
+    return drawScene(rest.at(0), size, rest.at(1), store);
 }

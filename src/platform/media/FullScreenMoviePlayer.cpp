@@ -38,12 +38,12 @@ FullScreenMoviePlayer::FullScreenMoviePlayer(const QUrl& movie, QObject* parent)
             finish();
         else if (status == QMediaPlayer::InvalidMedia) {
             log(QStringLiteral("Movie cannot be played: %1").arg(m_movie.toString()));
-            finish();
+            fail();
         }
     });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& message) {
         log(QStringLiteral("Movie playback failed: %1: %2").arg(m_movie.toString(), message));
-        finish();
+        fail();
     });
 }
 
@@ -91,6 +91,13 @@ bool FullScreenMoviePlayer::eventFilter(QObject* watched, QEvent* event)
         finish();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FullScreenMoviePlayer::fail()
+{
+    if (!m_finished)
+        emit playbackFailed();
+    finish();
 }
 
 void FullScreenMoviePlayer::finish()

@@ -30,12 +30,15 @@ public:
     bool isPresented() const;
 
 signals:
+    // The movie could not be played (just before playbackFinished).
+    void playbackFailed();
     void playbackFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fail();
     void finish();
 
     QUrl m_movie;

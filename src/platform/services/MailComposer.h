@@ -24,9 +24,9 @@ public:
     // Whether the desktop has a mail program for "mailto:" links (SchemeHandlers).
     static bool canSendMail();
     static QUrl mailtoUrl(const MailMessage& message);
-    // Opens the mail program with the message; false, with a log line, when the
-    // desktop did not take the link.
-    static bool compose(const MailMessage& message);
+    // Opens the mail program with the message; false, with a log line and a notice
+    // over `screen` (DesktopLinks), when the desktop did not take the link.
+    static bool compose(const MailMessage& message, QWidget* screen = nullptr);
 
     // The system alert for a desktop without a mail program: "Can't send email",
     // "Your device doesn't seem to have an email account", one button "Ok". Shown

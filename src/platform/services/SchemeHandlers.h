@@ -4,11 +4,11 @@
 
 namespace platform::SchemeHandlers {
 
-// Whether the desktop has an application for links of `scheme` ("mailto"), by the
-// freedesktop.org rules for MIME applications: a default or added association in a
-// mimeapps.list naming an installed desktop file, or an installed desktop file that
-// declares "x-scheme-handler/<scheme>" and is not removed again. The folders come
-// from the XDG environment variables (with their standard defaults).
+// Whether the desktop has an application for links of `scheme` ("mailto", "https"):
+// GIO's default handler for "x-scheme-handler/<scheme>", found by the freedesktop.org
+// rules (mimeapps.list defaults, added and removed associations, mimeinfo.cache,
+// desktop files in sub-folders, hidden entries and programs that are not installed).
+// GIO reads the XDG folders once per process.
 bool hasHandler(const QString& scheme);
 
 }  // namespace platform::SchemeHandlers

@@ -1,13 +1,13 @@
 #include "platform/services/SharePanel.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/core/Localize.h"
+#include "platform/ui/DesktopLinks.h"
 #include "platform/core/Log.h"
 #include "platform/services/SharingService.h"
 #include "platform/ui/PopPanel.h"
@@ -28,11 +28,11 @@ const char* const panelStyle = R"(
 #sharePanelContent QPushButton#cancelButton { text-align: center; padding-left: 0; color: #8fb8de; }
 )";
 
-void openPage(const QUrl& page, const char* service)
+void openPage(const QUrl& page, const char* service, QWidget* screen)
 {
-    if (!QDesktopServices::openUrl(page))
-        log(QStringLiteral("Sharing page not opened: the desktop did not open the %1 link")
-                .arg(QString::fromLatin1(service)));
+    DesktopLinks::open(page, screen, localized("The browser could not be opened"),
+                       QStringLiteral("Sharing page not opened: the desktop did not open the %1 link")
+                           .arg(QString::fromLatin1(service)));
 }
 
 }  // namespace
@@ -74,6 +74,7 @@ SharePanel::SharePanel(const ShareItem& item, QWidget* host) : m_item(item), m_c
     addButton(Choice::Cancel, "cancelButton", "Cancel");
 
     m_popPanel = new PopPanel(this, m_content, backdrop);
+    m_popPanel->setCancelButton(button(Choice::Cancel));  // Escape
     connect(m_popPanel, &PopPanel::addedToHost, m_popPanel, &PopPanel::popIn);
 }
 
@@ -122,15 +123,15 @@ void SharePanel::carryOut(Choice choice)
         break;
     case Choice::Mail:
         if (MailComposer::canSendMail())
-            MailComposer::compose(ShareLinks::mail(m_item));
+            MailComposer::compose(ShareLinks::mail(m_item), parentWidget());
         else
             MailComposer::showCannotSendAlert(parentWidget());
         break;
     case Choice::Twitter:
-        openPage(ShareLinks::twitter(m_item, SharingService::shared().configuration().via), "Twitter");
+        openPage(ShareLinks::twitter(m_item, SharingService::shared().configuration().via), "Twitter", parentWidget());
         break;
     case Choice::Facebook:
-        openPage(ShareLinks::facebook(m_item), "Facebook");
+        openPage(ShareLinks::facebook(m_item), "Facebook", parentWidget());
         break;
     case Choice::Cancel:
         break;

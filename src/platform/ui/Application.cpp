@@ -1,13 +1,11 @@
 #include "platform/ui/Application.h"
 
-#include <QEvent>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMutexLocker>
-#include <QWidget>
-#include <QWindowStateChangeEvent>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/device/SleepWatcher.h"
 
 namespace platform {
 namespace {
@@ -26,10 +24,8 @@ Application::Application(ApplicationDelegate* delegate, QObject* parent) : QObje
     if (sharedApplication)
         log(QStringLiteral("A second application object replaces the first"));
     sharedApplication = this;
-    if (qGuiApp) {
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &Application::applicationStateChanged);
-        connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { post(LifeCycleEvent::WillTerminate); });
-    }
+    if (QCoreApplication* qt = QCoreApplication::instance())
+        connect(qt, &QCoreApplication::aboutToQuit, this, [this] { post(LifeCycleEvent::WillTerminate); });
 }
 
 Application::~Application()
@@ -56,8 +52,8 @@ bool Application::launch()
     m_state = State::Launching;
     m_launchResult = m_delegate->applicationDidFinishLaunchingWithOptions();
     m_state = State::Inactive;
-    if (qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive)
-        post(LifeCycleEvent::DidBecomeActive);
+    // A desktop app is active from its launch until the system sleeps.
+    post(LifeCycleEvent::DidBecomeActive);
     return m_launchResult;
 }
 
@@ -106,59 +102,14 @@ void Application::post(LifeCycleEvent event)
     }
 }
 
-void Application::watchWindow(QWidget* window)
+void Application::watchSleep(SleepWatcher* watcher)
 {
-    if (window)
-        window->installEventFilter(this);
-}
-
-bool Application::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Hide:
-        post(LifeCycleEvent::DidEnterBackground);
-        break;
-    case QEvent::Show:
-        windowCameBack();
-        break;
-    case QEvent::WindowStateChange: {
-        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        const bool minimised = static_cast<QWidget*>(watched)->isMinimized();
-        if (minimised)
-            post(LifeCycleEvent::DidEnterBackground);
-        else if (change->oldState().testFlag(Qt::WindowMinimized))
-            windowCameBack();
-        break;
-    }
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void Application::windowCameBack()
-{
-    post(LifeCycleEvent::WillEnterForeground);
-    // Qt reports no change when the app never stopped being the active one (a window
-    // minimised without losing focus, or a platform without activation).
-    if (qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive)
-        post(LifeCycleEvent::DidBecomeActive);
-}
-
-void Application::applicationStateChanged(Qt::ApplicationState state)
-{
-    switch (state) {
-    case Qt::ApplicationActive:
-        post(LifeCycleEvent::DidBecomeActive);
-        break;
-    case Qt::ApplicationInactive:
-        post(LifeCycleEvent::WillResignActive);
-        break;
-    case Qt::ApplicationHidden:
-    case Qt::ApplicationSuspended:
-        post(LifeCycleEvent::DidEnterBackground);
-        break;
-    }
+    if (!watcher)
+        return;
+    // Direct connections: the delegate has paused the work before the watcher lets
+    // the system go to sleep.
+    connect(watcher, &SleepWatcher::goingToSleep, this, [this] { post(LifeCycleEvent::DidEnterBackground); });
+    connect(watcher, &SleepWatcher::wokeUp, this, [this] { post(LifeCycleEvent::DidBecomeActive); });
 }
 
 int Application::beginBackgroundTask(std::function<void()> expiry)

@@ -8,13 +8,15 @@
 
 #include "platform/ui/ApplicationDelegate.h"
 
-class QWidget;
-
 namespace platform {
 
-// The one application object of the process. It owns no window; it turns Qt's
-// application and window signals into the delegate's life-cycle events, always in
-// the order active -> inactive -> background -> inactive -> active, each step once.
+class SleepWatcher;
+
+// The one application object of the process. It owns no window; it turns the
+// system's sleep and wake (SleepWatcher) and the quit into the delegate's life-cycle
+// events, always in the order active -> inactive -> background -> inactive -> active,
+// each step once. The window losing the focus, being minimised or hidden, or the
+// screen locking are no life-cycle events: work goes on behind other windows.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +38,9 @@ public:
     // step first. Nothing is delivered before or during launch, or after termination.
     void post(LifeCycleEvent event);
 
-    // Hidden or minimised => DidEnterBackground, shown or restored => WillEnterForeground.
-    void watchWindow(QWidget* window);
+    // Going to sleep => WillResignActive and DidEnterBackground, both before the
+    // watcher lets the system sleep; waking => WillEnterForeground and DidBecomeActive.
+    void watchSleep(SleepWatcher* watcher);
 
     // Work the app wants to finish after entering the background. A desktop process is
     // never suspended, so a task only expires when the app terminates with it open.
@@ -51,14 +54,9 @@ signals:
     // After the delegate's applicationDidReceiveMemoryWarning, for screens that listen.
     void memoryWarning();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     enum class State { NotLaunched, Launching, Inactive, Active, Background, Terminated };
 
-    void applicationStateChanged(Qt::ApplicationState state);
-    void windowCameBack();
     void expireBackgroundTasks();
 
     ApplicationDelegate* m_delegate;

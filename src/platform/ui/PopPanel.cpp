@@ -1,11 +1,33 @@
 #include "platform/ui/PopPanel.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPushButton>
 
 #include "platform/ui/ScaleEffect.h"
 
 namespace platform {
+
+namespace {
+
+QList<QPointer<PopPanel>>& modalPanels()
+{
+    static QList<QPointer<PopPanel>> panels;
+    return panels;
+}
+
+QAbstractButton* firstShownButton(QWidget* content, const std::function<bool(QAbstractButton*)>& wanted)
+{
+    if (!content)
+        return nullptr;
+    for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(content) && button->isEnabled() && wanted(button))
+            return button;
+    }
+    return nullptr;
+}
+}  // namespace
 
 const QVariantList PopPanel::popInScales{0.1, 1.2, 1.0};
 const QVariantList PopPanel::popOutScales{1.0, 1.2, 0.0};
@@ -28,12 +50,10 @@ PopPanel::PopPanel(QWidget* panel, QWidget* content, QWidget* backdrop)
             m_opacityEffect->setOpacity(value.toDouble());
     });
 
-    const QSize panelSize = panel->size();
-    const QRectF frame = content == panel ? QRectF(QPointF(), panelSize) : QRectF(content->geometry());
-    m_contentCentre = QPointF(panelSize.width() > 0 ? frame.center().x() / panelSize.width() : 0.5,
-                              panelSize.height() > 0 ? frame.center().y() / panelSize.height() : 0.5);
-    if (backdrop)
+    if (backdrop) {
         panel->setAttribute(Qt::WA_NoMousePropagation);
+        modalPanels().append(this);
+    }
     panel->installEventFilter(this);
     watchHost(panel->parentWidget());
 }
@@ -50,6 +70,13 @@ void PopPanel::popIn()
     m_bounce.setHoldAtEnd(false);
     m_bounce.setFinished([this] { m_phase = Phase::Resting; });
     m_bounce.start();
+    // The keyboard answers the panel, not the screen under it.
+    if (m_backdrop && m_content) {
+        if (QAbstractButton* button = defaultButton())
+            button->setFocus(Qt::PopupFocusReason);
+        else
+            m_content->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 void PopPanel::popOutAndRemove(std::function<void()> stopped)
@@ -139,10 +166,76 @@ void PopPanel::fillHost()
     panel->setGeometry(whole);
     backdrop->setGeometry(whole);
     if (content && content != panel) {
-        const QPointF centre(m_contentCentre.x() * whole.width(), m_contentCentre.y() * whole.height());
-        const QSizeF half = QSizeF(content->size()) / 2.0;
-        content->move((centre - QPointF(half.width(), half.height())).toPoint());
+        // Centred on the window, and never larger than it.
+        const QSize room = whole.size() - QSize(2 * windowMargin, 2 * windowMargin);
+        if (content->width() > room.width() || content->height() > room.height())
+            content->resize(content->size().boundedTo(room));
+        content->move(whole.center() - content->rect().center());
     }
+}
+
+
+PopPanel* PopPanel::topModalPanel()
+{
+    QList<QPointer<PopPanel>>& panels = modalPanels();
+    panels.removeAll(nullptr);
+    for (qsizetype i = panels.size() - 1; i >= 0; --i) {
+        PopPanel* panel = panels.at(i);
+        const QWidget* shown = panel ? panel->m_panel.data() : nullptr;
+        if (shown && !panel->isPoppingOut() && shown->isVisible())
+            return panel;
+    }
+    return nullptr;
+}
+
+QWidget* PopPanel::content() const
+{
+    return m_content;
+}
+
+QAbstractButton* PopPanel::defaultButton() const
+{
+    if (QAbstractButton* chosen = m_defaultButton; chosen && chosen->isVisible() && chosen->isEnabled())
+        return chosen;
+    if (QAbstractButton* marked = firstShownButton(m_content, [](QAbstractButton* b) {
+            auto* push = qobject_cast<QPushButton*>(b);
+            return push && push->isDefault();
+        }))
+        return marked;
+    // A lone Cancel (a progress panel) is no answer to Return.
+    QAbstractButton* only = onlyButton();
+    return only && !only->property("cancel").toBool() ? only : nullptr;
+}
+
+QAbstractButton* PopPanel::cancelButton() const
+{
+    if (QAbstractButton* chosen = m_cancelButton; chosen && chosen->isVisible() && chosen->isEnabled())
+        return chosen;
+    if (QAbstractButton* marked =
+            firstShownButton(m_content, [](QAbstractButton* b) { return b->property("cancel").toBool(); }))
+        return marked;
+    return onlyButton();
+}
+
+void PopPanel::setDefaultButton(QAbstractButton* button)
+{
+    m_defaultButton = button;
+}
+
+void PopPanel::setCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
+}
+
+QAbstractButton* PopPanel::onlyButton() const
+{
+    QAbstractButton* only = nullptr;
+    int count = 0;
+    firstShownButton(m_content, [&](QAbstractButton* b) {
+        only = b;
+        return ++count > 1;
+    });
+    return count == 1 ? only : nullptr;
 }
 
 void PopPanel::applyScale(const QVariant& value)

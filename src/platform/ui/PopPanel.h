@@ -9,6 +9,7 @@
 
 #include "platform/ui/ClockAnimation.h"
 
+class QAbstractButton;
 class QGraphicsOpacityEffect;
 
 namespace platform {
@@ -34,9 +35,11 @@ void addSubview(QWidget* host, QWidget* view);
 //
 // A panel with a backdrop is modal: it fills its host (when it is added and whenever
 // the host is resized, the panel takes the host's rect and the backdrop the panel's;
-// the content keeps its centre at the same fraction of the panel's size as in its
-// interface file, so centred content stays centred in portrait and landscape), and
-// mouse events on it never reach the host. Without a backdrop (a toast) the panel
+// the content is centred on it), and
+// mouse events on it never reach the host; it never grows past the host (less a
+// margin) and sits at the host's centre. The keyboard answers the topmost modal
+// panel (KeyboardNavigation): Return presses its default button, Escape its cancel
+// button, Tab stays among its controls. Without a backdrop (a toast) the panel
 // places itself, on addedToHost and hostResized.
 class PopPanel : public QObject {
     Q_OBJECT
@@ -45,6 +48,10 @@ public:
     static constexpr double backdropAlpha = 0.6;
     static const QVariantList popInScales;   // 0.1, 1.2, 1.0
     static const QVariantList popOutScales;  // 1.0, 1.2, 0.0
+    static constexpr int windowMargin = 8;
+
+    // The modal panel shown last and not on its way out, if any.
+    static PopPanel* topModalPanel();
 
     // `content` is what scales: `panel` itself or a direct child of it.
     // `backdrop`, if any, is a direct child that does not contain the content.
@@ -63,6 +70,16 @@ public:
     double contentScale() const;
     // The backdrop's opacity now; 0 without a backdrop.
     double backdropOpacity() const;
+
+    QWidget* content() const;
+    // Return presses the default button: the one set here, else a QPushButton of the
+    // content marked default (the "default" property of the interface file), else
+    // the only button shown. Escape presses the cancel button: the one set here, else
+    // a button with the dynamic property "cancel", else the only button shown.
+    QAbstractButton* defaultButton() const;
+    QAbstractButton* cancelButton() const;
+    void setDefaultButton(QAbstractButton* button);
+    void setCancelButton(QAbstractButton* button);
 
 signals:
     // After the panel was given a host (and, when modal, laid out over it); owners
@@ -83,17 +100,19 @@ private:
     ScaleEffect* scaleEffect();
     void fadeBackdrop(double from, double to);
     void remove();
+    QAbstractButton* onlyButton() const;
 
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_backdrop;
     QPointer<QWidget> m_host;
-    QPointF m_contentCentre;  // as fractions of the panel's width and height
     QPointer<ScaleEffect> m_scaleEffect;
     QPointer<QGraphicsOpacityEffect> m_opacityEffect;
     ClockAnimation m_bounce;
     ClockAnimation m_fade;
     Phase m_phase = Phase::Resting;
+    QPointer<QAbstractButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
     bool m_concealed = false;
 };
 

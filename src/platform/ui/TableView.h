@@ -104,6 +104,9 @@ public:
     void scrollToRow(const IndexPath& indexPath, TableScrollPosition position, bool animated);
 
 protected:
+    // Up and Down move the selection (scrolled into view, the delegate not called);
+    // Return and Enter choose the selected row as a tap on it would.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -132,6 +135,8 @@ private:
     bool isMoving(const QWidget* widget) const;
 
     void cellTapped(TableViewCell* cell);
+    void chooseRow(const IndexPath& indexPath);
+    std::optional<IndexPath> rowBeside(const std::optional<IndexPath>& from, int step) const;
     TableViewCell* makeCell(const IndexPath& indexPath);
     void recycle(TableViewCell* cell);
     QWidget* showHeader(int section);

@@ -139,6 +139,8 @@ QRect TableViewCell::frameForRow(const QRect& rowRect) const
     return rowRect;
 }
 
+void TableViewCell::layoutSubviews() {}
+
 void TableViewCell::awakeFromInterfaceFile()
 {
     const int width = this->width();
@@ -203,6 +205,7 @@ void TableViewCell::resizeEvent(QResizeEvent* event)
             frame.moveLeft(width() - entry.right - frame.width());
         child->setGeometry(frame);
     }
+    layoutSubviews();
 }
 
 void TableViewCell::setSelectionLevel(double level)

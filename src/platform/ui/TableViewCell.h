@@ -60,6 +60,10 @@ public:
     // The cell's geometry for a row's rectangle (viewport coordinates); the default
     // fills the row.
     virtual QRect frameForRow(const QRect& rowRect) const;
+    // After every resize (the "autoresizing" children placed): a cell whose texts can
+    // run into each other in a narrow row gives them their room here. Also called by
+    // the owner after it changed a text.
+    virtual void layoutSubviews();
 
     void awakeFromInterfaceFile() override;
 

@@ -1,5 +1,9 @@
 #include "platform/ui/ViewController.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLayout>
+
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -84,8 +88,52 @@ void ViewController::setView(QWidget* view)
         return;
     delete m_view;
     m_view = view;
-    if (view)
+    if (view) {
         view->setProperty(controllerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        view->installEventFilter(this);
+    }
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    QWidget* view = m_view;
+    if (view && watched == view && event->type() == QEvent::Resize) {
+        // The view's own layout would follow only after this filter; the screen lays
+        // out from its children's new sizes.
+        if (QLayout* layout = view->layout())
+            layout->setGeometry(view->rect());
+        viewWillLayoutSubviews();
+    } else if (event->type() == QEvent::Resize && m_layoutSources.contains(qobject_cast<QWidget*>(watched))) {
+        viewWillLayoutSubviews();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewController::layoutWhenResized(QWidget* widget)
+{
+    m_layoutSources.removeAll(nullptr);
+    if (!widget || m_layoutSources.contains(widget))
+        return;
+    m_layoutSources.append(widget);
+    widget->installEventFilter(this);
+}
+
+void ViewController::viewWillLayoutSubviews() {}
+
+bool ViewController::goBack()
+{
+    if (const QWidget* view = m_view) {
+        if (auto* back = view->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+            back && back->isVisible() && back->isEnabled()) {
+            back->click();
+            return true;
+        }
+    }
+    NavigationController* navigation = m_navigationController;
+    if (!navigation || navigation->viewControllers().size() < 2 || navigation->topViewController() != this)
+        return false;
+    navigation->popViewControllerAnimated(true);
+    return true;
 }
 
 void ViewController::loadView()
@@ -108,8 +156,11 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         return;
     m_appearance = appearing ? Appearance::Appearing : Appearance::Disappearing;
     m_transitionAnimated = animated;
-    if (appearing)
+    if (appearing) {
         viewWillAppear(animated);
+        if (m_view)
+            viewWillLayoutSubviews();
+    }
     else
         viewWillDisappear(animated);
 }

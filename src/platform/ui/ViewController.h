@@ -47,6 +47,18 @@ public:
     virtual void viewDidUnload();
     // Called on the application's memory warning (after its delegate's).
     virtual void didReceiveMemoryWarning();
+    // Called whenever the view changes size (every window resize, not only a turn
+    // between portrait and landscape) and before it appears: lay the screen out from
+    // view()->size() here.
+    virtual void viewWillLayoutSubviews();
+    // Also lays the screen out when `widget` (a part of the view that Qt sizes on its
+    // own, such as a scroll view's viewport) changes size.
+    void layoutWhenResized(QWidget* widget);
+    // Escape and Alt+Left on a pushed screen, as its back button. Default: presses
+    // the view's "backButton" if it has a shown, enabled one, else pops this screen
+    // when it is on a navigation stack above the root; false when there is nowhere
+    // to go back to.
+    virtual bool goBack();
 
     // Containers (the window, a navigation controller, a screen that shows other
     // screens in its view) call these around showing or hiding this screen's view:
@@ -78,6 +90,7 @@ public:
 protected:
     // For loadView overrides; the controller takes ownership.
     void setView(QWidget* view);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class NavigationController;
@@ -90,6 +103,7 @@ private:
     QString m_nibName;
     QString m_title;
     QPointer<QWidget> m_view;
+    QList<QPointer<QWidget>> m_layoutSources;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_transitionAnimated = false;
     InterfaceOrientation m_orientation = InterfaceOrientation::Portrait;

@@ -1,10 +1,16 @@
 #include "platform/ui/Window.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QSettings>
 
 #include "platform/core/Bundle.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
@@ -13,7 +19,22 @@ namespace platform {
 Window::Window(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
+    if (const QString icon = QStringLiteral(":/images/AppIcon.svg"); QFile::exists(icon))
+        setWindowIcon(QIcon(icon));
     resize(defaultSize);
+    // Qt takes one least size for both shapes; resizeEvent holds each shape to its own.
+    setMinimumSize(minimumPortraitSize.width(), minimumPortraitSize.width());
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    addAction(quit);
+    KeyboardNavigation::install();
+}
+
+QSize Window::minimumSizeFor(const QSize& size)
+{
+    return isPortrait(orientationForSize(size)) ? minimumPortraitSize : minimumPortraitSize.transposed();
 }
 
 Window::~Window()
@@ -70,8 +91,7 @@ void Window::setBackgroundColor(const QColor& color)
 
 void Window::makeKeyAndVisible()
 {
-    if (Application* application = Application::shared())
-        application->watchWindow(this);
+    restorePlacement();
     show();
     raise();
     activateWindow();
@@ -106,6 +126,11 @@ void Window::attemptRotationToWindowShape()
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    const QSize least = event->size().expandedTo(minimumSizeFor(event->size()));
+    if (least != event->size()) {
+        resize(least);  // lays out from there
+        return;
+    }
     // Rotation first: willRotate still sees the root's view at its old size.
     attemptRotationToWindowShape();
     layoutRoot();
@@ -121,6 +146,36 @@ void Window::showEvent(QShowEvent* event)
         root->beginAppearanceTransition(true, false);
         root->endAppearanceTransition();
     }
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    savePlacement();
+    QWidget::closeEvent(event);
+}
+
+namespace {
+// Apart from the user's settings: ~/.config/Morvik/Window.conf.
+class PlacementSettings : public QSettings {
+public:
+    PlacementSettings() : QSettings(NativeFormat, UserScope, QStringLiteral("Morvik"), QStringLiteral("Window")) {}
+};
+const QString placementKey = QStringLiteral("geometry");
+}  // namespace
+
+void Window::restorePlacement()
+{
+    m_remembersPlacement = true;
+    const QByteArray saved = PlacementSettings().value(placementKey).toByteArray();
+    if (!saved.isEmpty())
+        restoreGeometry(saved);  // Qt moves a window that would be off every screen back onto one
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Window::savePlacement, Qt::UniqueConnection);
+}
+
+void Window::savePlacement() const
+{
+    if (m_remembersPlacement)
+        PlacementSettings().setValue(placementKey, saveGeometry());
 }
 
 void Window::layoutRoot()

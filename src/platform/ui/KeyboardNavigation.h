@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+class QWidget;
+
+namespace platform {
+
+class FocusRing;
+
+// The desktop keyboard of every screen and panel, as one application-wide filter
+// (the Window installs it):
+// - Return and Enter press the focused button; with none focused, the topmost modal
+//   panel's default button (so Return in a panel's field is its Done or Set).
+// - Escape presses the topmost modal panel's cancel button; with no panel up,
+//   Escape and Alt+Left take the window's top screen back (ViewController::goBack).
+// - Tab and Shift+Tab stay among the controls of the topmost modal panel while one
+//   is up; elsewhere Qt's focus chain moves. Space presses a focused button (Qt).
+// - The focused control shows a ring while the keyboard is in use, since the
+//   interface files' looks draw no focus of their own.
+// A panel's delegate hears the same button codes as for a click: the keys click.
+class KeyboardNavigation : public QObject {
+    Q_OBJECT
+public:
+    static void install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyboardNavigation();
+    bool keyPressed(QWidget* receiver, QKeyEvent* event);
+    bool focusWithinPanel(QWidget* content, bool forward);
+    void focusChanged(QWidget* now);
+
+    FocusRing* m_ring;  // a child
+    bool m_keyboardInUse = false;
+};
+
+}  // namespace platform

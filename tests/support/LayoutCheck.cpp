@@ -1,0 +1,107 @@
+#include "support/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace testing_support {
+namespace {
+
+struct Control {
+    const QWidget* widget;
+    QRect frame;  // in window coordinates
+    bool scrolls;
+};
+
+bool isDrawn(const QWidget* widget, const QWidget& window)
+{
+    for (const QWidget* w = widget; w && w != &window; w = w->parentWidget()) {
+        if (!w->isVisible())
+            return false;
+        if (const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect());
+            fade && fade->isEnabled() && fade->opacity() <= 0.0)
+            return false;
+    }
+    return true;
+}
+
+bool isControl(const QWidget* widget)
+{
+    if (widget->objectName() == QLatin1String("keyboardFocusRing"))
+        return false;
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return !label->text().isEmpty() || !label->pixmap().isNull();
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget);
+}
+
+bool insideScrollArea(const QWidget* widget, const QWidget& window)
+{
+    for (const QWidget* w = widget->parentWidget(); w && w != &window; w = w->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
+            return true;
+    }
+    return false;
+}
+
+QString nameOf(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+}
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
+
+const QList<QSize>& windowSizes()
+{
+    static const QList<QSize> sizes{{320, 480}, {480, 320}, {360, 640}, {800, 1280}, {1280, 800}, {1920, 1080}};
+    return sizes;
+}
+
+QStringList layoutFaults(const QWidget& window, const QWidget* root)
+{
+    const QWidget& top = root ? *root : window;
+    QList<Control> controls;
+    for (const QWidget* widget : top.findChildren<QWidget*>()) {
+        if (!isControl(widget) || !isDrawn(widget, window))
+            continue;
+        const QRect frame(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        controls.append({widget, frame, insideScrollArea(widget, window)});
+    }
+    QStringList faults;
+    const QRect bounds = window.rect();
+    for (const Control& c : controls) {
+        const bool across = c.frame.left() >= bounds.left() && c.frame.right() <= bounds.right();
+        const bool down = c.frame.top() >= bounds.top() && c.frame.bottom() <= bounds.bottom();
+        if (!across || (!down && !c.scrolls))
+            faults.append(QStringLiteral("%1 %2 leaves the window %3")
+                              .arg(nameOf(c.widget), describe(c.frame), describe(bounds)));
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const Control& a = controls.at(i);
+            const Control& b = controls.at(j);
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                continue;
+            // Scrolled-away rows are clipped by their viewport; compare what shows.
+            if (a.frame.intersects(b.frame))
+                faults.append(QStringLiteral("%1 %2 overlaps %3 %4")
+                                  .arg(nameOf(a.widget), describe(a.frame), nameOf(b.widget), describe(b.frame)));
+        }
+    }
+    return faults;
+}
+
+}  // namespace testing_support
