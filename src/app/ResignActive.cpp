@@ -34,9 +34,8 @@ void cancelRenderOf(const MorvikProjectViewController& screen)
 
 }  // namespace
 
-// The project screen brings the other branch of this walk: its render tab's running
-// render is cancelled and reported as failed (setIsCanceled, then showFailedAlert),
-// and its render thread holds a SleepWatcher delay while it renders.
+// The system's sleep waits for this walk: the capture screen and the render tab hold
+// a SleepWatcher delay while their work runs.
 void pauseWorkBeforeResigningActive(const QList<platform::ViewController*>& screens)
 {
     for (platform::ViewController* screen : screens) {

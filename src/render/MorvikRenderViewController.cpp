@@ -365,6 +365,10 @@ void MorvikRenderViewController::renderEvent()
     m_renderThread = std::make_unique<MorvikRenderThread>();
     m_renderThread->setRenderController(this);
     m_renderThread->setCurrentProject(screen->projectData());
+    // The system's sleep waits until the walk before it has stopped this render.
+    MorvikRenderThread* render = m_renderThread.get();
+    m_sleepDelay = platform::SleepWatcher::shared().holdSleep(QStringLiteral("A movie is being rendered"),
+                                                              [render] { return !render->isRendering(); });
     m_renderThread->start();
 }
 

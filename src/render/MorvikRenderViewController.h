@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "platform/device/SleepWatcher.h"
 #include "platform/ui/ViewController.h"
 #include "project/MorvikProjectViewController.h"
 #include "render/MorvikRenderTab.h"
@@ -92,4 +93,5 @@ private:
     QWidget* m_filteredRangeRow = nullptr;
     bool m_risen = false;  // the project screen's view rose for the name field
     std::unique_ptr<MorvikRenderThread> m_renderThread;
+    platform::SleepWatcher::DelayToken m_sleepDelay;
 };
