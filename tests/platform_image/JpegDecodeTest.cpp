@@ -68,6 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Greyscale", 640, 480, Writer::QtGrey}),
     [](const testing::TestParamInfo<DecodeCase>& param) { return std::string(param.param.name); });
 
+// Camera pictures come in several layouts, which the writer reads as they are: each
+// must give the very file of the same pixels in the image layer's own layout.
+TEST(EncodeJpeg, EveryPixelLayoutGivesTheSameFile)
+{
+    const QImage picture = detailedImage(160, 96).convertToFormat(platform::image::kPixelFormat);
+    const QByteArray reference = encodeJpeg(picture, 92);
+    ASSERT_FALSE(reference.isEmpty());
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX8888,
+                                        QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_BGR888}) {
+        EXPECT_EQ(encodeJpeg(picture.convertToFormat(format), 92), reference) << "format " << int(format);
+    }
+}
+
 struct ScaleCase {
     int minLongSide;
     QSize expected;

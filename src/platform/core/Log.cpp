@@ -29,11 +29,40 @@ void qtMessageHandler(QtMsgType, const QMessageLogContext&, const QString& messa
     log(message);
 }
 
+void appendEscape(QString& out, char32_t code)
+{
+    out += code < 0x100 ? QStringLiteral("\\x%1").arg(uint(code), 2, 16, QLatin1Char('0'))
+                        : QStringLiteral("\\u{%1}").arg(uint(code), 4, 16, QLatin1Char('0'));
+}
+
+// A line as it may go to a terminal and a file: control characters (line breaks and
+// escape sequences included), line separators and broken surrogates become \xNN or
+// \u{NNNN}, so text from files or peers can neither split a line nor carry raw bytes.
+QString printable(const QString& line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += line.at(++i);
+        } else if (c == QLatin1Char('\t') || (c.category() != QChar::Other_Control && !c.isSurrogate() &&
+                                                 c != QChar::LineSeparator && c != QChar::ParagraphSeparator)) {
+            out += c;
+        } else {
+            appendEscape(out, c.unicode());
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-void log(const QString& line)
+void log(const QString& message)
 {
     LogState& s = state();
+    const QString line = printable(message);
     const QByteArray bytes = line.toUtf8() + '\n';
     QMutexLocker lock(&s.mutex);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
