@@ -24,6 +24,7 @@
 
 #include "StillEncoding.h"
 #include "SyntheticFrames.h"
+#include "platform/camera/StillImageOutput.h"
 #include "util/MorvikImageUtils.h"
 
 namespace {
@@ -120,12 +121,21 @@ bool benchThumbnails(const Options& options, const QStringList& paths, const QSt
 
 bool benchStillEncoding(const Options& options)
 {
-    const int pictures = std::min(options.frames, 50);
-    const EncodeTimes times = timeStillEncoding(syntheticPictures(pictures), options.rounds);
-    if (times.ours < 0 || times.turbo < 0)
+    const std::vector<QImage> pictures = syntheticPictures(std::min(options.frames, 50));
+    const double ours = bestOf(options.rounds, [&] {
+        return std::all_of(pictures.begin(), pictures.end(), [](const QImage& picture) {
+            return !platform::camera::StillImageOutput::encodeStill(picture).isEmpty();
+        });
+    });
+    const TurboStillEncoder turbo;
+    const double theirs = !turbo.isValid() ? -1 : bestOf(options.rounds, [&] {
+        return std::all_of(pictures.begin(), pictures.end(),
+                           [&](const QImage& picture) { return turbo.encode(picture); });
+    });
+    if (ours < 0 || theirs < 0)
         return false;
-    report("still encode", QStringLiteral("TurboJPEG"), times.ours, times.turbo, pictures);
-    std::printf("still encode ratio: %.3f\n", times.ours / times.turbo);
+    report("still encode", QStringLiteral("TurboJPEG"), ours, theirs, int(pictures.size()));
+    std::printf("still encode ratio: %.3f\n", ours / theirs);
     return true;
 }
 
