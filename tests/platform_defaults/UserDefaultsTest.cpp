@@ -249,7 +249,7 @@ TEST(UserDefaultsTest, LogWritesControlCharactersAsEscapes)
         {QStringLiteral("plain text stays"), QStringLiteral("plain text stays")},
         {QStringLiteral("tab\tstays"), QStringLiteral("tab\tstays")},
         {QStringLiteral("a\x1b[2Jb"), QStringLiteral("a\\x1b[2Jb")},
-        {QStringLiteral("forged\r\nUnresolved error"), QStringLiteral("forged\\x0d\\x0aUnresolved error")},
+        {QStringLiteral("\n\nRunning\r\n"), QStringLiteral("\n\nRunning\\x0d\n")},
         {QString::fromUtf8("nul \0 del \x7f c1 \xc2\x9b", 17), QStringLiteral("nul \\x00 del \\x7f c1 \\x9b")},
         {QString::fromUtf8("line\xe2\x80\xa8sep"), QStringLiteral("line\\u{2028}sep")},
         {QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xac"), QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xac")},

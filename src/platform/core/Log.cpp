@@ -35,20 +35,28 @@ void appendEscape(QString& out, char32_t code)
                         : QStringLiteral("\\u{%1}").arg(uint(code), 4, 16, QLatin1Char('0'));
 }
 
-// A line as it may go to a terminal and a file: control characters (line breaks and
-// escape sequences included), line separators and broken surrogates become \xNN or
-// \u{NNNN}, so text from files or peers can neither split a line nor carry raw bytes.
-QString printable(const QString& line)
+bool printsAsIs(QChar c)
+{
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+        return true;
+    return c.category() != QChar::Other_Control && !c.isSurrogate() && c != QChar::LineSeparator &&
+           c != QChar::ParagraphSeparator;
+}
+
+// A message as it may go to a terminal and a file: control characters other than
+// line feeds and tabs (escape sequences, carriage returns, NUL, DEL, C1), Unicode line
+// separators and broken surrogates become \xNN or \u{NNNN}, so text from files or
+// peers carries no raw bytes.
+QString printable(const QString& message)
 {
     QString out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+    out.reserve(message.size());
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        const QChar c = message.at(i);
+        if (c.isHighSurrogate() && i + 1 < message.size() && message.at(i + 1).isLowSurrogate()) {
             out += c;
-            out += line.at(++i);
-        } else if (c == QLatin1Char('\t') || (c.category() != QChar::Other_Control && !c.isSurrogate() &&
-                                                 c != QChar::LineSeparator && c != QChar::ParagraphSeparator)) {
+            out += message.at(++i);
+        } else if (printsAsIs(c)) {
             out += c;
         } else {
             appendEscape(out, c.unicode());
