@@ -119,21 +119,36 @@ bool benchThumbnails(const Options& options, const QStringList& paths, const QSt
     return true;
 }
 
+// Seconds of one run of `job`; negative when it fails.
+double timeOnce(const std::function<bool()>& job)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return job() ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
+
+// The two encoders take turns on each picture and each picture counts its best time
+// for each, so a load that comes and goes during the run hits both sides alike.
 bool benchStillEncoding(const Options& options)
 {
     const std::vector<QImage> pictures = syntheticPictures(std::min(options.frames, 50));
-    const double ours = bestOf(options.rounds, [&] {
-        return std::all_of(pictures.begin(), pictures.end(), [](const QImage& picture) {
-            return !platform::camera::StillImageOutput::encodeStill(picture).isEmpty();
-        });
-    });
     const TurboStillEncoder turbo;
-    const double theirs = !turbo.isValid() ? -1 : bestOf(options.rounds, [&] {
-        return std::all_of(pictures.begin(), pictures.end(),
-                           [&](const QImage& picture) { return turbo.encode(picture); });
-    });
-    if (ours < 0 || theirs < 0)
+    if (!turbo.isValid())
         return false;
+    double ours = 0, theirs = 0;
+    for (const QImage& picture : pictures) {
+        double bestOurs = std::numeric_limits<double>::max(), bestTheirs = bestOurs;
+        for (int round = 0; round < std::max(options.rounds, 5); ++round) {
+            const double a = timeOnce([&] { return !platform::camera::StillImageOutput::encodeStill(picture).isEmpty(); });
+            const double b = timeOnce([&] { return turbo.encode(picture); });
+            if (a < 0 || b < 0)
+                return false;
+            bestOurs = std::min(bestOurs, a);
+            bestTheirs = std::min(bestTheirs, b);
+        }
+        ours += bestOurs;
+        theirs += bestTheirs;
+    }
     report("still encode", QStringLiteral("TurboJPEG"), ours, theirs, int(pictures.size()));
     std::printf("still encode ratio: %.3f\n", ours / theirs);
     return true;

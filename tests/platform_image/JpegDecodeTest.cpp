@@ -82,6 +82,27 @@ TEST(EncodeJpeg, EveryPixelLayoutGivesTheSameFile)
     }
 }
 
+// Noise at the highest quality takes more than a byte a pixel, past the room the
+// writer reserves up front: the file must still come out whole.
+TEST(EncodeJpeg, AFileLargerThanItsFirstBufferComesOutWhole)
+{
+    QImage noise(512, 512, platform::image::kPixelFormat);
+    quint32 state = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* row = noise.scanLine(y);
+        for (int x = 0; x < 4 * noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = x % 4 == 3 ? 255 : uchar(state >> 24);
+        }
+    }
+    const QByteArray bytes = encodeJpeg(noise, 100);
+    ASSERT_GT(bytes.size(), 512 * 512);
+    EXPECT_TRUE(bytes.endsWith("\xFF\xD9"));
+    const platform::image::DecodedJpeg decoded = decodeJpeg(bytes);
+    EXPECT_TRUE(decoded.problem.isEmpty()) << decoded.problem.toStdString();
+    EXPECT_EQ(maxDifference(decoded.image, qtDecode(bytes)), 0);
+}
+
 struct ScaleCase {
     int minLongSide;
     QSize expected;

@@ -67,7 +67,8 @@ bool compress(jpeg_compress_struct& info, ErrorManager& errors, uint8_t* const* 
     info.in_color_space = layout.space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    info.dct_method = JDCT_ISLOW;
+    // The fast DCT loses nothing visible below quality 98; above it the exact one does.
+    info.dct_method = quality < 98 ? JDCT_IFAST : JDCT_ISLOW;
     info.restart_in_rows = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
@@ -95,8 +96,13 @@ QByteArray encodeJpeg(const QImage& image, int quality)
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = &onError;
     jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
+    // Room for about a byte per pixel up front: growing libjpeg's buffer from its few
+    // kilobytes by doubling copies a frame's bytes many times over. libjpeg leaves a
+    // buffer it was given to its owner when it needs a larger one.
+    const unsigned long guess = std::max(64ul * 1024, static_cast<unsigned long>(pixels.width()) * pixels.height());
+    unsigned char* const given = static_cast<unsigned char*>(std::malloc(guess));
+    unsigned char* out = given;
+    unsigned long outSize = given ? guess : 0;
     const bool ok = compress(info, errors, rows.data(), pixels.width(), pixels.height(), layout,
                              std::clamp(quality, 1, 100), &out, &outSize);
     jpeg_destroy_compress(&info);
@@ -105,7 +111,9 @@ QByteArray encodeJpeg(const QImage& image, int quality)
         bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
     else
         log(QStringLiteral("JPEG not encoded: %1").arg(QString::fromLatin1(errors.message)));
-    std::free(out);
+    if (out != given)
+        std::free(out);
+    std::free(given);
     return bytes;
 }
 
