@@ -2,9 +2,12 @@
 // doing the same job on the same files in the same run, and prints how they compare:
 //   thumbnails at 150 px: MorvikImageUtils::resizeCGImageToSize against one
 //     `vipsthumbnail -s 150` call over all frames (the `ffmpeg` command scaling to
-//     150 px when vipsthumbnail is not installed);
+//     150 px when vipsthumbnail is not installed), on the frames as the capture writes
+//     them and again on baseline files without restart markers (from Qt's writer);
 //   effects 2 to 6 at full size: createCGImage plus filterCPUImage against one
 //     `ffmpeg` call decoding the frames through the closest filter graph.
+//   still encoding: the camera layer's still encoder against TurboJPEG with the
+//     camera layer's former settings, on the same pictures.
 // Each side runs over all frames one after another, `rounds` times; the best round
 // counts.
 //   bench_image [--frames N] [--rounds N] [--dir FOLDER]
@@ -19,7 +22,9 @@
 #include <functional>
 #include <limits>
 
+#include "StillEncoding.h"
 #include "SyntheticFrames.h"
+#include "platform/camera/StillImageOutput.h"
 #include "util/MorvikImageUtils.h"
 
 namespace {
@@ -84,7 +89,7 @@ void report(const char* label, const QString& peer, double ours, double theirs, 
                 theirs * 1e3 / frames);
 }
 
-bool benchThumbnails(const Options& options, const QStringList& paths, const QString& folder)
+bool benchThumbnails(const Options& options, const QStringList& paths, const QString& folder, const char* kind)
 {
     const double ours = bestOf(options.rounds, [&] {
         for (const QString& path : paths) {
@@ -108,8 +113,44 @@ bool benchThumbnails(const Options& options, const QStringList& paths, const QSt
     });
     if (ours < 0 || theirs < 0)
         return false;
-    report("thumbnail", peer, ours, theirs, options.frames);
-    std::printf("thumbnail ratio: %.3f\n", ours / theirs);
+    const QByteArray label = QStringLiteral("thumbnail%1").arg(QLatin1String(kind)).toUtf8();
+    report(label.constData(), peer, ours, theirs, options.frames);
+    std::printf("%s ratio: %.3f\n", label.constData(), ours / theirs);
+    return true;
+}
+
+// Seconds of one run of `job`; negative when it fails.
+double timeOnce(const std::function<bool()>& job)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return job() ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
+
+// The two encoders take turns on each picture and each picture counts its best time
+// for each, so a load that comes and goes during the run hits both sides alike.
+bool benchStillEncoding(const Options& options)
+{
+    const std::vector<QImage> pictures = syntheticPictures(std::min(options.frames, 50));
+    const TurboStillEncoder turbo;
+    if (!turbo.isValid())
+        return false;
+    double ours = 0, theirs = 0;
+    for (const QImage& picture : pictures) {
+        double bestOurs = std::numeric_limits<double>::max(), bestTheirs = bestOurs;
+        for (int round = 0; round < std::max(options.rounds, 5); ++round) {
+            const double a = timeOnce([&] { return !platform::camera::StillImageOutput::encodeStill(picture).isEmpty(); });
+            const double b = timeOnce([&] { return turbo.encode(picture); });
+            if (a < 0 || b < 0)
+                return false;
+            bestOurs = std::min(bestOurs, a);
+            bestTheirs = std::min(bestTheirs, b);
+        }
+        ours += bestOurs;
+        theirs += bestTheirs;
+    }
+    report("still encode", QStringLiteral("TurboJPEG"), ours, theirs, int(pictures.size()));
+    std::printf("still encode ratio: %.3f\n", ours / theirs);
     return true;
 }
 
@@ -164,14 +205,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make a folder in %s\n", qPrintable(options.dir));
         return 1;
     }
-    const QStringList paths = writeSyntheticFrames(folder.path(), options.frames);
-    if (paths.isEmpty()) {
+    const QString baselineFolder = QDir(folder.path()).filePath(QStringLiteral("baseline"));
+    const QStringList paths = writeSyntheticFrames(folder.path(), options.frames, FrameWriter::capture);
+    const QStringList baselinePaths = QDir().mkpath(baselineFolder)
+                                          ? writeSyntheticFrames(baselineFolder, options.frames, FrameWriter::elsewhere)
+                                          : QStringList();
+    if (paths.isEmpty() || baselinePaths.isEmpty()) {
         std::fprintf(stderr, "cannot write the frames in %s\n", qPrintable(folder.path()));
         return 1;
     }
     std::printf("%d frames of 1920 x 1080, best of %d rounds\n", options.frames, options.rounds);
     std::fflush(stdout);
-    bool ok = benchThumbnails(options, paths, folder.path());
+    bool ok = benchThumbnails(options, paths, folder.path(), "");
+    std::fflush(stdout);
+    ok = benchThumbnails(options, baselinePaths, baselineFolder, " (baseline)") && ok;
+    std::fflush(stdout);
+    ok = benchStillEncoding(options) && ok;
     for (int effect = 2; effect <= 6; ++effect) {
         std::fflush(stdout);
         ok = benchEffect(options, paths, folder.path(), effect) && ok;

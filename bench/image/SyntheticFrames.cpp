@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/camera/StillImageOutput.h"
 #include "platform/image/ImageFormat.h"
-#include "platform/image/JpegWriter.h"
 #include "platform/image/ParallelBands.h"
 
 namespace {
@@ -19,7 +19,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kPanPixels = 2;  // per frame
-constexpr int kQuality = 90;
 
 // Smooth random values on a grid of `cell` pixels, interpolated with smoothstep.
 class ValueNoise {
@@ -123,7 +122,7 @@ QImage paintLandscape(int width, int height)
 
 }  // namespace
 
-QStringList writeSyntheticFrames(const QString& folder, int count)
+QStringList writeSyntheticFrames(const QString& folder, int count, FrameWriter writer)
 {
     const QImage landscape = paintLandscape(kWidth + kPanPixels * count, kHeight);
     QStringList paths;
@@ -132,9 +131,24 @@ QStringList writeSyntheticFrames(const QString& folder, int count)
     std::atomic<bool> written{true};
     platform::image::parallelFor(count, [&](int i) {
         const QImage frame = landscape.copy(kPanPixels * i, 0, kWidth, kHeight);
+        if (writer == FrameWriter::elsewhere) {
+            // Qt's own writer: a baseline file without restart markers.
+            written = frame.save(paths[i], "JPEG", platform::camera::StillImageOutput::jpegQuality) && written;
+            return;
+        }
         QFile file(paths[i]);
-        if (!file.open(QIODevice::WriteOnly) || file.write(platform::image::encodeJpeg(frame, kQuality)) < 0)
+        const QByteArray jpeg = platform::camera::StillImageOutput::encodeStill(frame);
+        if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) < 0)
             written = false;
     });
     return written ? paths : QStringList();
+}
+
+std::vector<QImage> syntheticPictures(int count)
+{
+    const QImage landscape = paintLandscape(kWidth + kPanPixels * count, kHeight);
+    std::vector<QImage> pictures;
+    for (int i = 0; i < count; ++i)
+        pictures.push_back(landscape.copy(kPanPixels * i, 0, kWidth, kHeight).convertToFormat(QImage::Format_RGB32));
+    return pictures;
 }

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/camera/JpegEncoder.h"
 #include "platform/camera/StillImageOutput.h"
 
 namespace {
@@ -93,8 +92,7 @@ bool writeCameraLikeFrames(const QString& folder, int count, QSize size)
     std::atomic<bool> failed{false};
     const auto work = [&] {
         for (int index = nextIndex++; index < count; index = nextIndex++) {
-            const QByteArray jpeg = platform::camera::detail::encodeJpeg(
-                frameAt(scene, size, index), platform::camera::StillImageOutput::jpegQuality);
+            const QByteArray jpeg = platform::camera::StillImageOutput::encodeStill(frameAt(scene, size, index));
             QFile file(QDir(folder).filePath(QStringLiteral("Image%1.jpg").arg(index + 1)));
             if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
                 failed = true;

@@ -1,6 +1,6 @@
 #include "TimeLapseFrames.h"
 
-#include "platform/image/JpegWriter.h"
+#include "platform/camera/StillImageOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,7 @@ bool writeTimeLapseFrames(const QString& folder, int count, QSize size)
     const QImage ground = landscapeTexture(QSize(size.width() + 8, size.height()));
     for (int i = 0; i < count; ++i) {
         QFile file(QDir(folder).filePath(QStringLiteral("Image%1.jpg").arg(i + 1)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(platform::image::encodeJpeg(frame(i, count, size, ground), 90)) <= 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(platform::camera::StillImageOutput::encodeStill(frame(i, count, size, ground))) <= 0)
             return false;
     }
     return true;

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     QDir().mkpath(project);
     out << "writing " << frames << " frames\n";
     out.flush();
-    const QStringList framePaths = writeSyntheticFrames(project, frames);
+    const QStringList framePaths = writeSyntheticFrames(project, frames, FrameWriter::capture);
     QFile::copy(framePaths.value(0), project + QStringLiteral("/thumbnail.jpg"));
     QStringList files = QDir(project).entryList(QDir::Files, QDir::Name);
 

@@ -4,13 +4,13 @@
 #include "capture/MorvikCaptureThread.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/ui/UiLoader.h"
+#include <QLabel>
 
 namespace capture_testing {
 
 CaptureScreenFixture::CaptureScreenFixture()
 {
-    platform::UiLoader::registerWidget<RecordingMenu>(QStringLiteral("MorvikCaptureMenu"));
+    MorvikCaptureMenu::registerInterfaceClass();
     platform::camera::CameraSystem::useSyntheticCameras();
     setSetting(QStringLiteral("captureresolution"), QStringLiteral("720p"));
     setSetting(QStringLiteral("capturebrightness"), 30);
@@ -58,20 +58,22 @@ void CaptureScreenFixture::hide()
 
 void CaptureScreenFixture::startCapture()
 {
-    const std::shared_ptr<MorvikCaptureThread> thread = MorvikCaptureThread::create();
-    thread->setDelegate(menu());
-    thread->setCaptureMenu(menu());
-    thread->setCaptureSession(screen.captureSession());
-    thread->setCaptureOrientation(int(screen.interfaceOrientation()));
-    thread->setCapturePaused(false);
-    thread->start();
-    screen.setCaptureThread(thread);
+    ASSERT_NE(menu(), nullptr);
+    menu()->handleThreadState();
+    const std::shared_ptr<MorvikCaptureThread> thread = screen.captureThread();
+    ASSERT_NE(thread, nullptr) << "the Capture item starts a thread";
     EXPECT_TRUE(waitUntil([&] { return clock.sleepingThreads() == 1 && !thread->isStillInProgress(); }));
 }
 
-RecordingMenu* CaptureScreenFixture::menu() const
+MorvikCaptureMenu* CaptureScreenFixture::menu() const
 {
-    return dynamic_cast<RecordingMenu*>(screen.captureMenu());
+    return dynamic_cast<MorvikCaptureMenu*>(screen.captureMenu());
+}
+
+QString CaptureScreenFixture::labelOf(int item) const
+{
+    const QLabel* label = menu() ? menu()->itemLabel(item) : nullptr;
+    return label ? label->text() : QString();
 }
 
 }  // namespace capture_testing

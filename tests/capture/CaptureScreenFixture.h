@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
-#include "RecordingMenu.h"
+#include "capture/MorvikCaptureMenu.h"
 #include "capture/MorvikCaptureViewController.h"
 #include "platform/camera/SyntheticCamera.h"
 #include "platform/core/Log.h"
@@ -13,9 +13,9 @@
 
 namespace capture_testing {
 
-// The capture screen loaded from the app's "ViewCapture", with a recording menu in
-// place of the capture menu, synthetic cameras (back and front unless a test says
-// otherwise) and time on a ManualClock.
+// The capture screen loaded from the app's "ViewCapture" with its real capture menu,
+// synthetic cameras (back and front unless a test says otherwise) and time on a
+// ManualClock.
 class CaptureScreenFixture : public ::testing::Test {
 protected:
     CaptureScreenFixture();
@@ -26,9 +26,10 @@ protected:
     // Lays the screen out for the orientation and lets it appear.
     void show(platform::InterfaceOrientation orientation = platform::InterfaceOrientation::Portrait);
     void hide();
-    RecordingMenu* menu() const;
-    // A capture on the screen's session as the capture menu begins it, reporting to
-    // the screen's menu; it is ended with the test.
+    MorvikCaptureMenu* menu() const;
+    // The text the menu shows on an item.
+    QString labelOf(int item) const;
+    // A capture begun by the menu's Capture item; it is ended with the test.
     void startCapture();
 
     platform::ManualClock clock;

@@ -3,6 +3,8 @@
 // the battery, memory warnings and rotation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CaptureScreenFixture.h"
 #include "CaptureTestSupport.h"
 #include "capture/MorvikCaptureThread.h"
@@ -65,7 +67,7 @@ TEST_F(CaptureScreenTest, TheResolutionSettingChoosesThePresetAndItsLabel)
         setSetting(QStringLiteral("captureresolution"), QString::fromLatin1(c.resolution));
         show(c.orientation);
         EXPECT_EQ(screen.captureSession()->sessionPreset(), c.preset);
-        EXPECT_EQ(menu()->labelOf(2), QString::fromLatin1(c.label));
+        EXPECT_EQ(labelOf(2), QString::fromLatin1(c.label));
         EXPECT_EQ(screen.captureSession()->inputs().size(), 1);
         EXPECT_TRUE(screen.captureSession()->isRunning());
         hide();
@@ -79,7 +81,7 @@ TEST_F(CaptureScreenTest, APresetTheRunningCameraLacksFallsBackToHigh)
     ASSERT_TRUE(screen.isUsingFrontCamera());
     screen.setSessionResolution(QStringLiteral("1080p"));
     EXPECT_EQ(screen.captureSession()->sessionPreset(), SessionPreset::High);
-    EXPECT_EQ(menu()->labelOf(2), QStringLiteral("720p"));
+    EXPECT_EQ(labelOf(2), QStringLiteral("720p"));
 }
 
 TEST_F(CaptureScreenTest, ACameraRefusedAtThePresetIsTriedOnceMoreAtHigh)
@@ -90,7 +92,7 @@ TEST_F(CaptureScreenTest, ACameraRefusedAtThePresetIsTriedOnceMoreAtHigh)
     EXPECT_EQ(log.count(QStringLiteral("Couldn't add video input")), 1);
     EXPECT_EQ(screen.captureSession()->sessionPreset(), SessionPreset::High);
     EXPECT_EQ(screen.captureSession()->inputs().size(), 1) << "taken at High";
-    EXPECT_EQ(menu()->labelOf(2), QStringLiteral("720p"));
+    EXPECT_EQ(labelOf(2), QStringLiteral("720p"));
 
     screen.flipCameraHandler();
     EXPECT_EQ(screen.captureSession()->sessionPreset(), SessionPreset::Preset1920x1080) << "the fallback was used up";
@@ -163,9 +165,10 @@ TEST_F(CaptureScreenTest, WithoutACameraTheScreenStillWorks)
     show();
     EXPECT_EQ(screen.videoDevice(), nullptr);
     EXPECT_TRUE(screen.captureSession()->inputs().isEmpty());
-    EXPECT_EQ(menu()->labelOf(2), QStringLiteral("720p"));
+    EXPECT_EQ(labelOf(2), QStringLiteral("720p"));
+    const bool wasVisible = menu()->isVisible();
     screen.handleTapGesture({180, 320});
-    EXPECT_EQ(menu()->toggles, 1) << "the menu still answers";
+    EXPECT_NE(menu()->isVisible(), wasVisible) << "the menu still answers";
 }
 
 TEST_F(CaptureScreenTest, WhileShownTheDisplayStaysAwakeAndTheCameraRuns)
@@ -188,11 +191,16 @@ TEST_F(CaptureScreenTest, ALowBatteryEndsTheCaptureOnce)
     platform::Battery& battery = platform::Battery::shared();
     battery.setLevelOverride(0.06);
     EXPECT_TRUE(screen.captureThread()->isCapturing());
+    battery.setLevelOverride(0.05);
+    EXPECT_TRUE(screen.captureThread()->isCapturing()) << "5 % is not below 5 %";
     battery.setLevelOverride(0.04);
     EXPECT_FALSE(screen.captureThread()->isCapturing());
     battery.setLevelOverride(0.03);
     battery.clearLevelOverride();
-    EXPECT_EQ(menu()->finished.size(), 1);
+    const qsizetype thumbnails = std::count_if(log.lines().cbegin(), log.lines().cend(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Thumb saved at "));
+    });
+    EXPECT_EQ(thumbnails, 1) << "one stop";
     EXPECT_NE(screen.captureThread(), nullptr) << "the screen keeps the thread";
 }
 
@@ -203,7 +211,7 @@ TEST_F(CaptureScreenTest, AMemoryWarningPausesARunningCapture)
     startCapture();
     screen.didReceiveMemoryWarning();
     EXPECT_TRUE(screen.captureThread()->isPaused());
-    EXPECT_EQ(menu()->labelOf(0), QStringLiteral("Continue"));
+    EXPECT_EQ(labelOf(0), QStringLiteral("Continue"));
 }
 
 TEST_F(CaptureScreenTest, TheScreenTurnsOnlyWithoutACaptureAndNeverUpsideDown)
@@ -227,7 +235,7 @@ TEST_F(CaptureScreenTest, ARotationTurnsThePreviewAndBringsAHiddenMenuBack)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->orientation(), VideoOrientation::LandscapeLeft);
     EXPECT_EQ(preview->geometry(), QRect(0, 0, 640, 360));
-    EXPECT_EQ(menu()->layouts.back(), int(InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(menu()->geometry().size(), QSize(MorvikCaptureMenu::landscapeWidth, 360)) << "laid out sideways";
     screen.didRotateFromInterfaceOrientation(InterfaceOrientation::Portrait);
     EXPECT_TRUE(menu()->isVisible());
 }

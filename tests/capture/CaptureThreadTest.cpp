@@ -35,6 +35,13 @@ TEST(CaptureIntervalTest, TheIntervalComesFromTheValueAndTheTimeScaleWithoutWrap
         {5, "seconds", 5'000'000},
         {72, "minutes", 4'320'000'000},
         {99'999, "minutes", 5'999'940'000'000},
+        // The largest products that fit, and the first that would wrap, which hold at the top.
+        {307'445'734'561, "minutes", 18'446'744'073'660'000'000u},
+        {307'445'734'562, "minutes", 18'446'744'073'709'551'615u},
+        {18'446'744'073'709, "milliseconds", 18'446'744'073'709'000},
+        {9'223'372'036'854'775'807, "seconds", 18'446'744'073'709'551'615u},
+        {0, "seconds", 0},
+        {-5, "seconds", 0},
         {7, "hours", 1'000'000},
         {7, "", 1'000'000},
     };

@@ -23,6 +23,15 @@ bool isCompleteJpeg(const QByteArray& bytes)
     return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9");
 }
 
+// The MCUs between restart markers, from the DRI segment; 0 when there is none.
+int restartInterval(const QByteArray& bytes)
+{
+    const qsizetype dri = bytes.indexOf(QByteArray("\xFF\xDD\x00\x04", 4));
+    if (dri < 0 || dri + 6 > bytes.size())
+        return 0;
+    return (uchar(bytes[dri + 4]) << 8) | uchar(bytes[dri + 5]);
+}
+
 class StillImageOutputTest : public ::testing::Test {
 protected:
     StillImageOutputTest()
@@ -46,19 +55,22 @@ protected:
     std::shared_ptr<StillImageOutput> output = std::make_shared<StillImageOutput>();
 };
 
+// Each still carries a restart marker after every row of 16-pixel MCUs, so that later
+// decodes of the frame split it across cores.
 TEST_F(StillImageOutputTest, StillsAreJpegOfThePresetSizeTurnedByTheConnection)
 {
     struct Case {
         SessionPreset preset;
         VideoOrientation orientation;
         QSize size;
+        int mcusPerRow;
     };
     const Case cases[] = {
-        {SessionPreset::Preset640x480, VideoOrientation::LandscapeRight, {640, 480}},
-        {SessionPreset::Preset640x480, VideoOrientation::Portrait, {480, 640}},
-        {SessionPreset::Medium, VideoOrientation::LandscapeLeft, {480, 360}},
-        {SessionPreset::Preset1920x1080, VideoOrientation::PortraitUpsideDown, {1080, 1920}},
-        {SessionPreset::Photo, VideoOrientation::LandscapeRight, {2592, 1936}},
+        {SessionPreset::Preset640x480, VideoOrientation::LandscapeRight, {640, 480}, 40},
+        {SessionPreset::Preset640x480, VideoOrientation::Portrait, {480, 640}, 30},
+        {SessionPreset::Medium, VideoOrientation::LandscapeLeft, {480, 360}, 30},
+        {SessionPreset::Preset1920x1080, VideoOrientation::PortraitUpsideDown, {1080, 1920}, 68},
+        {SessionPreset::Photo, VideoOrientation::LandscapeRight, {2592, 1936}, 162},
     };
     session->startRunning();
     for (const Case& c : cases) {
@@ -69,6 +81,7 @@ TEST_F(StillImageOutputTest, StillsAreJpegOfThePresetSizeTurnedByTheConnection)
         ASSERT_TRUE(still.sample) << still.error.toStdString();
         const QByteArray jpeg = StillImageOutput::jpegStillImageDataRepresentation(*still.sample);
         EXPECT_TRUE(isCompleteJpeg(jpeg));
+        EXPECT_EQ(restartInterval(jpeg), c.mcusPerRow);
         const QImage decoded = QImage::fromData(jpeg, "JPG");
         EXPECT_EQ(decoded.size(), c.size);
         EXPECT_EQ(still.sample->size, c.size);

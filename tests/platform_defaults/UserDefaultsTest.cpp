@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <atomic>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -197,6 +199,67 @@ TEST(UserDefaultsTest, EntriesWithoutTypeAreKeptAsText)
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), contents);
+}
+
+// A settings file of garbage: every key and value it yields is logged, and the log
+// file still holds only printable UTF-8 lines.
+TEST(UserDefaultsTest, GarbageFileLeavesOnlyPrintableLinesInTheLog)
+{
+    ScratchDir dir;
+    const QString file = dir.filePath(QStringLiteral("garbage.conf"));
+    {
+        std::mt19937 random(12);
+        QByteArray garbage = "[General]\n\x1b[2J\x07key\x01\x7f\xff\xfe=\x00\x9b\xc3\n";
+        for (int i = 0; i < 4096; ++i)
+            garbage += i % 61 == 0 ? '\n' : i % 17 == 0 ? '=' : char(random() & 0xff);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(garbage);
+    }
+    const QString previousLog = platform::Log::file();
+    const QString logFile = dir.filePath(QStringLiteral("morvik.log"));
+    platform::Log::setFile(logFile);
+    { const UserDefaults store(file); }
+    platform::Log::setFile(previousLog);
+
+    QFile in(logFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray logged = in.readAll();
+    ASSERT_TRUE(logged.contains("has no type")) << logged.toStdString();
+    for (const char byte : logged) {
+        const auto code = static_cast<unsigned char>(byte);
+        ASSERT_TRUE((code >= 0x20 && code != 0x7f) || code == '\n' || code == '\t') << "raw byte " << int(code);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(logged);
+    EXPECT_FALSE(utf8.hasError());
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QChar c : line)
+            ASSERT_TRUE(c == QLatin1Char('\t') || c.category() != QChar::Other_Control) << line.toStdString();
+    }
+}
+
+TEST(UserDefaultsTest, LogWritesControlCharactersAsEscapes)
+{
+    struct Row {
+        QString message;
+        QString line;
+    };
+    const Row rows[] = {
+        {QStringLiteral("plain text stays"), QStringLiteral("plain text stays")},
+        {QStringLiteral("tab\tstays"), QStringLiteral("tab\tstays")},
+        {QStringLiteral("a\x1b[2Jb"), QStringLiteral("a\\x1b[2Jb")},
+        {QStringLiteral("\n\nRunning\r\n"), QStringLiteral("\n\nRunning\\x0d\n")},
+        {QString::fromUtf8("nul \0 del \x7f c1 \xc2\x9b", 17), QStringLiteral("nul \\x00 del \\x7f c1 \\x9b")},
+        {QString::fromUtf8("line\xe2\x80\xa8sep"), QStringLiteral("line\\u{2028}sep")},
+        {QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xac"), QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\xac")},
+        {QString(QChar(0xd800)) + QStringLiteral("x"), QStringLiteral("\\u{d800}x")},
+    };
+    for (const Row& row : rows) {
+        platform::LogCapture logged;
+        platform::log(row.message);
+        EXPECT_EQ(logged.lines(), QStringList{row.line}) << row.line.toStdString();
+    }
 }
 
 TEST(UserDefaultsTest, SignalsChangesAndRefusesBadWrites)

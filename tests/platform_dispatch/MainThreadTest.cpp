@@ -1,6 +1,7 @@
 // Hand-offs to the main thread, and detached threads.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <atomic>
 #include <future>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/HandOff.h"
 
 namespace {
 
@@ -39,8 +41,56 @@ TEST(MainSync, FromAWorkerWaitsForTheValueSetOnTheMainThread)
 TEST(MainSync, OnTheMainThreadRunsInline)
 {
     bool ran = false;
-    dispatch::mainSync([&] { ran = true; });
+    EXPECT_TRUE(dispatch::mainSync([&] { ran = true; }));
     EXPECT_TRUE(ran);
+}
+
+// At shutdown the application deletes the events still posted to it; a worker waiting
+// in mainSync must come back with a failure, not wait for ever.
+TEST(MainSync, ReturnsFalseWhenItsTaskIsDroppedUnrun)
+{
+    // Shared with the worker, which a broken mainSync leaves waiting after the test.
+    struct Outcome {
+        std::atomic<bool> ran{false};
+        std::promise<bool> result;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::future<bool> returned = outcome->result.get_future();
+    std::thread worker([outcome] { outcome->result.set_value(dispatch::mainSync([outcome] { outcome->ran = true; })); });
+
+    // Deletes posted events without delivering them, until the worker has come back.
+    bool back = false;
+    for (int waited = 0; !back && waited < kWaitBoundMs; ++waited) {
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        back = returned.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
+    }
+    if (!back) {
+        worker.detach();
+        FAIL() << "mainSync still waits for a task that was deleted";
+    }
+    worker.join();
+    EXPECT_FALSE(returned.get());
+    EXPECT_FALSE(outcome->ran);
+}
+
+TEST(HandOff, WaiterLearnsWhetherTheTaskRanOrWasDropped)
+{
+    for (const bool runIt : {true, false}) {
+        bool ran = false;
+        const std::function<void()> fn = [&] { ran = true; };
+        dispatch::detail::HandOff handOff(fn);
+        std::function<void()> task = handOff.task();
+        std::promise<bool> result;
+        std::future<bool> returned = result.get_future();
+        std::jthread waiter([&] { result.set_value(handOff.wait()); });
+        if (runIt)
+            task();
+        task = nullptr;  // the queue lets go of its task, run or not
+
+        ASSERT_EQ(returned.wait_for(std::chrono::milliseconds(kWaitBoundMs)), std::future_status::ready) << runIt;
+        EXPECT_EQ(returned.get(), runIt);
+        EXPECT_EQ(ran, runIt);
+    }
 }
 
 TEST(MainAsync, RunsLaterOnTheMainThreadInPostingOrder)

@@ -20,13 +20,16 @@ namespace dispatch = platform::dispatch;
 
 constexpr int kWaitBoundMs = 10000;
 
-TEST(SystemClock, AfterTinyDelaysFiresOnTheMainThreadInDeadlineOrder)
+TEST(SystemClock, AfterFiresOnTheMainThreadInDeadlineOrder)
 {
     std::vector<int> fired;
     bool allOnMain = true;
-    const double delays[] = {0.003, 0.001, 0.002};
+    // Deadlines a tenth of a second apart from one origin: however slowly the calls
+    // below run, their order stays that of the deadlines.
+    const double deadlines[] = {0.3, 0.1, 0.2};
+    const double origin = Clock::current().now();
     for (int i = 0; i < 3; ++i) {
-        dispatch::after(delays[i], nullptr, [&, i] {
+        dispatch::after(origin + deadlines[i] - Clock::current().now(), nullptr, [&, i] {
             fired.push_back(i);
             allOnMain = allOnMain && dispatch::isMainThread();
         });

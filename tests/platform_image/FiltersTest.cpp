@@ -108,9 +108,12 @@ TEST(Bands, LeaveNoSeams)
     const QImage sketch = filtered(columns, SobelSketch{0.0025f, 0.0025f});
     const TiltShift tilt{2, 0.5f, 0.5f, 0.2f};  // full blur above 0.3 and below 0.7
     const QImage blurred = filtered(columns, tilt);
+    // Rows 0 to 179 have their centres above 0.3 of the height, rows 420 to 599 below 0.7.
+    for (const int y : {0, 179, 420, 599})
+        ASSERT_EQ(tiltShiftBlurAmount(tilt, y, 600), 1.0f) << y;
     for (int y = 1; y < 600; ++y) {
         ASSERT_EQ(maxDifference(sketch.copy(0, y, 1200, 1), sketch.copy(0, 0, 1200, 1)), 0) << y;
-        if (tiltShiftBlurAmount(tilt, y, 600) == 1.0f) {
+        if (y < 180 || y >= 420) {
             ASSERT_EQ(maxDifference(blurred.copy(0, y, 1200, 1), blurred.copy(0, 0, 1200, 1)), 0) << y;
         }
     }

@@ -68,6 +68,41 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Greyscale", 640, 480, Writer::QtGrey}),
     [](const testing::TestParamInfo<DecodeCase>& param) { return std::string(param.param.name); });
 
+// Camera pictures come in several layouts, which the writer reads as they are: each
+// must give the very file of the same pixels in the image layer's own layout.
+TEST(EncodeJpeg, EveryPixelLayoutGivesTheSameFile)
+{
+    const QImage picture = detailedImage(160, 96).convertToFormat(platform::image::kPixelFormat);
+    const QByteArray reference = encodeJpeg(picture, 92);
+    ASSERT_FALSE(reference.isEmpty());
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX8888,
+                                        QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_BGR888}) {
+        EXPECT_EQ(encodeJpeg(picture.convertToFormat(format), 92), reference) << "format " << int(format);
+    }
+}
+
+// Noise at the highest quality takes more than a byte a pixel, past the room the
+// writer reserves up front: the file must still come out whole.
+TEST(EncodeJpeg, AFileLargerThanItsFirstBufferComesOutWhole)
+{
+    QImage noise(512, 512, platform::image::kPixelFormat);
+    quint32 state = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* row = noise.scanLine(y);
+        for (int x = 0; x < 4 * noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = x % 4 == 3 ? 255 : uchar(state >> 24);
+        }
+    }
+    const QByteArray bytes = encodeJpeg(noise, 100);
+    ASSERT_GT(bytes.size(), 512 * 512);
+    EXPECT_TRUE(bytes.endsWith("\xFF\xD9"));
+    const platform::image::DecodedJpeg decoded = decodeJpeg(bytes);
+    EXPECT_TRUE(decoded.problem.isEmpty()) << decoded.problem.toStdString();
+    EXPECT_EQ(maxDifference(decoded.image, qtDecode(bytes)), 0);
+}
+
 struct ScaleCase {
     int minLongSide;
     QSize expected;

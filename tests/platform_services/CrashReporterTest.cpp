@@ -28,14 +28,25 @@ void PrintTo(const Crash& crash, std::ostream* out)
 
 class CrashReportFolder : public ::testing::Test {
 protected:
-    // Runs the helper, which starts a reporter on `dir` and dies of the signal.
-    void crashHelper(int signalNumber)
+    // Runs the helper, which starts a reporter on `dir` and dies as `mode` says (by
+    // default of the signal itself), which must end it with `signalNumber`.
+    void crashHelper(int signalNumber, const QString& mode = {})
     {
         QProcess helper;
-        helper.start(QStringLiteral(MORVIK_CRASH_HELPER), {dir.path(), QString::number(signalNumber)});
+        helper.start(QStringLiteral(MORVIK_CRASH_HELPER),
+                     {dir.path(), mode.isEmpty() ? QString::number(signalNumber) : mode});
         ASSERT_TRUE(helper.waitForFinished());
         EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit) << helper.readAllStandardError().toStdString();
         EXPECT_EQ(helper.exitCode(), signalNumber);
+    }
+
+    QString onlyReport() const
+    {
+        const QStringList written = reports();
+        if (written.size() != 1)
+            return QStringLiteral("%1 reports").arg(written.size());
+        QFile report(written.first());
+        return report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : report.errorString();
     }
 
     QStringList reports() const
@@ -55,11 +66,7 @@ class FatalSignal : public CrashReportFolder, public ::testing::WithParamInterfa
 TEST_P(FatalSignal, FatalSignalLeavesAReportAndStillKills)
 {
     crashHelper(GetParam().number);
-    const QStringList written = reports();
-    ASSERT_EQ(written.size(), 1);
-    QFile report(written.first());
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(report.readAll());
+    const QString text = onlyReport();
 
     EXPECT_TRUE(text.contains(QStringLiteral("Signal: %1 (%2)").arg(GetParam().number).arg(QLatin1String(GetParam().name))))
         << text.toStdString();
@@ -69,12 +76,30 @@ TEST_P(FatalSignal, FatalSignalLeavesAReportAndStillKills)
     const QString backtrace = text.section(QStringLiteral("Backtrace:\n"), 1);
     EXPECT_TRUE(backtrace.contains(QStringLiteral("morvik_crash_helper"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("helper-key")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nEnd of report\n"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashReporter, FatalSignal,
                          ::testing::Values(Crash{SIGSEGV, "SIGSEGV"}, Crash{SIGBUS, "SIGBUS"}, Crash{SIGILL, "SIGILL"},
                                            Crash{SIGFPE, "SIGFPE"}, Crash{SIGABRT, "SIGABRT"}),
                          [](const ::testing::TestParamInfo<Crash>& crash) { return std::string(crash.param.name); });
+
+class ThreadCrashes : public CrashReportFolder, public ::testing::WithParamInterface<std::string> {};
+
+// On threads the app starts: a stack overflow needs the thread's own signal stack to
+// be reported at all, and threads crashing together must not cut the first report short.
+TEST_P(ThreadCrashes, LeaveOneWholeReport)
+{
+    crashHelper(SIGSEGV, QString::fromStdString(GetParam()));
+    const QString text = onlyReport();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Crash report\nSignal: 11 (SIGSEGV)\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nEnd of report\n"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CrashReporter, ThreadCrashes,
+                         ::testing::Values("overflow",  // a stack overflow on a started thread
+                                           "threads"),  // eight started threads crashing at once
+                         [](const ::testing::TestParamInfo<std::string>& mode) { return mode.param; });
 
 TEST_F(CrashReportFolder, NextStartLogsEarlierReportsAndKeepsThem)
 {

@@ -14,7 +14,7 @@
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
-#include "platform/camera/JpegEncoder.h"
+#include "platform/camera/StillImageOutput.h"
 #include "platform/defaults/UserDefaults.h"
 #include "settings/MorvikSettingsHelper.h"
 #include "platform/camera/SyntheticPicture.h"
@@ -46,7 +46,7 @@ ProjectRecord* makeProject()
     for (int i = 1; i <= frameCount; ++i) {
         const QImage picture = platform::camera::detail::renderSyntheticPicture({QSize(1280, 720), i * 0.5, i});
         QFile file(QDir(folder).filePath(QStringLiteral("Image%1.jpg").arg(i)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(platform::camera::detail::encodeJpeg(picture, 92)) <= 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(platform::camera::StillImageOutput::encodeStill(picture)) <= 0)
             return nullptr;
         auto* frame = FrameRecord::insertNew(context);
         frame->setFilename(QStringLiteral("Image%1.jpg").arg(i));

@@ -4,8 +4,8 @@
 
 #include "platform/camera/CaptureConnection.h"
 #include "platform/camera/CaptureSession.h"
-#include "platform/camera/JpegEncoder.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/image/JpegWriter.h"
 
 namespace platform::camera {
 
@@ -21,6 +21,11 @@ struct StillImageOutput::Core {
 };
 
 StillImageOutput::StillImageOutput() : m_core(std::make_shared<Core>()) {}
+
+QByteArray StillImageOutput::encodeStill(const QImage& picture)
+{
+    return picture.isNull() ? QByteArray() : image::encodeJpeg(picture, jpegQuality);
+}
 
 StillImageOutput::~StillImageOutput() = default;
 
@@ -55,7 +60,7 @@ void StillImageOutput::captureStillImageAsynchronouslyFromConnection(
                 return;
             }
             const QImage image = picture();
-            QByteArray jpeg = image.isNull() ? QByteArray() : detail::encodeJpeg(image, jpegQuality);
+            QByteArray jpeg = encodeStill(image);
             if (jpeg.isEmpty()) {
                 core->complete(completion, nullptr, QStringLiteral("The still could not be encoded"));
                 return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -44,6 +45,11 @@ public:
                                                        Completion completion);
 
     static QByteArray jpegStillImageDataRepresentation(const StillImageSample& sample) { return sample.jpeg; }
+
+    // A camera picture as the JPEG bytes of a still: the image layer's writer, with a
+    // restart marker every MCU row so later decodes split across cores. Empty when
+    // it cannot be encoded.
+    static QByteArray encodeStill(const QImage& picture);
 
 private:
     friend class CaptureSession;

@@ -29,11 +29,48 @@ void qtMessageHandler(QtMsgType, const QMessageLogContext&, const QString& messa
     log(message);
 }
 
+void appendEscape(QString& out, char32_t code)
+{
+    out += code < 0x100 ? QStringLiteral("\\x%1").arg(uint(code), 2, 16, QLatin1Char('0'))
+                        : QStringLiteral("\\u{%1}").arg(uint(code), 4, 16, QLatin1Char('0'));
+}
+
+bool printsAsIs(QChar c)
+{
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+        return true;
+    return c.category() != QChar::Other_Control && !c.isSurrogate() && c != QChar::LineSeparator &&
+           c != QChar::ParagraphSeparator;
+}
+
+// A message as it may go to a terminal and a file: control characters other than
+// line feeds and tabs (escape sequences, carriage returns, NUL, DEL, C1), Unicode line
+// separators and broken surrogates become \xNN or \u{NNNN}, so text from files or
+// peers carries no raw bytes.
+QString printable(const QString& message)
+{
+    QString out;
+    out.reserve(message.size());
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        const QChar c = message.at(i);
+        if (c.isHighSurrogate() && i + 1 < message.size() && message.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += message.at(++i);
+        } else if (printsAsIs(c)) {
+            out += c;
+        } else {
+            appendEscape(out, c.unicode());
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-void log(const QString& line)
+void log(const QString& message)
 {
     LogState& s = state();
+    const QString line = printable(message);
     const QByteArray bytes = line.toUtf8() + '\n';
     QMutexLocker lock(&s.mutex);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);

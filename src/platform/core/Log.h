@@ -7,8 +7,9 @@
 namespace platform {
 
 // The system log: one plain line per message, to standard error and, once a file
-// is set, appended to that file. Safe to call from any thread.
-void log(const QString& line);
+// is set, appended to that file. Control characters other than line feeds and tabs
+// are written as \xNN escapes (\u{NNNN} above U+00FF). Safe to call from any thread.
+void log(const QString& message);
 
 namespace Log {
 void setFile(const QString& path);

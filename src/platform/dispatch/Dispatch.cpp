@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <future>
-#include <memory>
-#include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/dispatch/HandOff.h"
+#include "platform/dispatch/Threads.h"
 
 namespace platform::dispatch {
 
@@ -26,27 +25,25 @@ void mainAsync(std::function<void()> fn)
     QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
-void mainSync(std::function<void()> fn)
+bool mainSync(std::function<void()> fn)
 {
     if (isMainThread()) {
         fn();
-        return;
+        return true;
     }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         log(QStringLiteral("mainSync: no application event loop; task dropped"));
-        return;
+        return false;
     }
     // A queued call and a promise rather than a blocking connection: the same wait, with
-    // the hand-back visible to thread checkers. Shared, as the main thread may still be
-    // inside set_value() when this thread returns.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    QMetaObject::invokeMethod(app, [&fn, done] {
-        fn();
-        done->set_value();
-    }, Qt::QueuedConnection);
-    finished.wait();
+    // the hand-back visible to thread checkers.
+    detail::HandOff handOff(fn);
+    QMetaObject::invokeMethod(app, handOff.task(), Qt::QueuedConnection);
+    if (handOff.wait())
+        return true;
+    log(QStringLiteral("mainSync: the main thread dropped the task without running it"));
+    return false;
 }
 
 TimerId after(double seconds, QObject* context, std::function<void()> fn)
@@ -56,7 +53,7 @@ TimerId after(double seconds, QObject* context, std::function<void()> fn)
 
 void detachThread(std::function<void()> fn)
 {
-    std::thread(std::move(fn)).detach();
+    startThread(std::move(fn)).detach();
 }
 
 }  // namespace platform::dispatch

@@ -2,12 +2,14 @@
 
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "platform/core/Log.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/HandOff.h"
+#include "platform/dispatch/Threads.h"
 
 namespace platform::dispatch {
 namespace {
@@ -19,6 +21,7 @@ struct QueueCore {
     std::condition_variable changed;
     std::deque<std::function<void()>> tasks;
     bool closing = false;
+    bool finished = false;  // the worker has returned; nothing queued now would run
 
     // Runs until closed and empty: tasks queued before the close still run.
     void runTasks()
@@ -28,8 +31,10 @@ struct QueueCore {
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return closing || !tasks.empty(); });
-                if (tasks.empty())
+                if (tasks.empty()) {
+                    finished = true;
                     return;
+                }
                 task = std::move(tasks.front());
                 tasks.pop_front();
             }
@@ -50,7 +55,7 @@ SerialQueue::SerialQueue(const QString& label)
     : m_state(std::make_unique<State>())
 {
     m_state->label = label;
-    m_state->thread = std::thread([core = m_state->core, name = label.left(15).toUtf8()] {
+    m_state->thread = startThread([core = m_state->core, name = label.left(15).toUtf8()] {
         // Linux keeps at most 15 characters; the name shows in debuggers and top.
         pthread_setname_np(pthread_self(), name.constData());
         core->runTasks();
@@ -77,27 +82,30 @@ QString SerialQueue::label() const
 
 void SerialQueue::async(std::function<void()> fn)
 {
+    QueueCore& core = *m_state->core;
+    std::unique_lock lock(core.mutex);
+    if (core.finished) {
+        const QString label = m_state->label;
+        lock.unlock();
+        fn = nullptr;  // dropped here, outside the lock: a waiting sync() wakes
+        log(QStringLiteral("Queue \"%1\" has finished; task dropped").arg(label));
+        return;
+    }
     // Notified under the lock: once it is released the task may already have run and
     // destroyed this queue.
-    std::lock_guard lock(m_state->core->mutex);
-    m_state->core->tasks.push_back(std::move(fn));
-    m_state->core->changed.notify_one();
+    core.tasks.push_back(std::move(fn));
+    core.changed.notify_one();
 }
 
-void SerialQueue::sync(std::function<void()> fn)
+bool SerialQueue::sync(std::function<void()> fn)
 {
     if (isCurrent()) {
         fn();
-        return;
+        return true;
     }
-    // Shared, as the queue may still be inside set_value() when this thread returns.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    async([&fn, done] {
-        fn();
-        done->set_value();
-    });
-    finished.wait();
+    detail::HandOff handOff(fn);
+    async(handOff.task());
+    return handOff.wait();
 }
 
 bool SerialQueue::isCurrent() const

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/Threads.h"
+
 namespace platform::image {
 
 namespace {
@@ -46,7 +48,7 @@ public:
     {
         const int count = std::max(1, QThread::idealThreadCount() - 1);
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this] { run(); });
+            m_threads.push_back(dispatch::startThread([this] { run(); }));
     }
 
     ~Workers()

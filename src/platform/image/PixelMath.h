@@ -8,13 +8,12 @@
 //
 // The loops read and write whole pixels as 32-bit words: unit-stride loads, shifts
 // and masks vectorise far better than groups of four bytes. Hot loops are also built
-// a second time for AVX2, picked at run time where the processor has it (the same
-// operations, so both give the same bytes).
-#if defined(__GNUC__) && defined(__x86_64__)
-#define MORVIK_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define MORVIK_PIXEL_LOOP
-#endif
+// a second time for AVX2 and picked at run time where the processor has it (the same
+// operations, so both give the same bytes): a loop is written as an always-inline
+// function marked MORVIK_PIXEL_LOOP and called through pixel::vectorised<loop>(...).
+// The choice is an ordinary branch, not an ifunc, whose resolver would run before a
+// sanitizer's runtime is up.
+#define MORVIK_PIXEL_LOOP [[gnu::always_inline]] inline
 
 namespace platform::image::pixel {
 
@@ -85,6 +84,48 @@ inline uint32_t* words(uint8_t* row)
 inline const uint32_t* words(const uint8_t* row)
 {
     return reinterpret_cast<const uint32_t*>(row);
+}
+
+// True when the processor runs AVX2; asked once.
+inline bool hasAvx2()
+{
+#if defined(__x86_64__)
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+// Each build inlines `Loop`, so the vectoriser sees the loop in that build's
+// instruction set.
+#if defined(__x86_64__)
+template <auto Loop, class... Args>
+[[gnu::target("avx2")]] void avx2Build(Args... args)
+{
+    Loop(args...);
+}
+#endif
+
+template <auto Loop, class... Args>
+void plainBuild(Args... args)
+{
+    Loop(args...);
+}
+
+template <auto Loop, class... Args>
+void vectorised(Args... args)
+{
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        avx2Build<Loop>(args...);
+        return;
+    }
+#endif
+    plainBuild<Loop>(args...);
 }
 
 }  // namespace platform::image::pixel

@@ -78,6 +78,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelled out: Clang deduces aggregate template arguments only from version 17.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
@@ -103,12 +106,12 @@ void PointPass::runRow(uint8_t* bytes, int y) const
     uint32_t* row = pixel::words(bytes);
     for (const Filter& filter : m_filters) {
         std::visit(Overloaded{
-                       [&](const Saturation& f) { saturate(row, m_width, f.saturation); },
-                       [&](const Contrast& f) { contrast(row, m_width, f.contrast); },
-                       [&](const LuminanceGrayscale&) { grayscale(row, m_width); },
-                       [&](const Sepia& f) { sepia(row, m_width, f.intensity); },
+                       [&](const Saturation& f) { pixel::vectorised<saturate>(row, m_width, f.saturation); },
+                       [&](const Contrast& f) { pixel::vectorised<contrast>(row, m_width, f.contrast); },
+                       [&](const LuminanceGrayscale&) { pixel::vectorised<grayscale>(row, m_width); },
+                       [&](const Sepia& f) { pixel::vectorised<sepia>(row, m_width, f.intensity); },
                        [&](const Vignette& f) {
-                           vignette(row, m_width, m_columnOffsets.data(), centreOffset(y, m_height), f.start, f.end);
+                           pixel::vectorised<vignette>(row, m_width, m_columnOffsets.data(), centreOffset(y, m_height), f.start, f.end);
                        },
                        [](const SobelSketch&) {},
                        [](const TiltShift&) {},

@@ -59,7 +59,7 @@ public:
             for (int row = first; row < end; ++row) {
                 const uint8_t* source = image.constScanLine(std::clamp(row - dy, 0, height - 1));
                 float* line = m_plane.data() + size_t(row) * size_t(m_stride);
-                luminanceRow(pixel::words(source), line + dx, width);
+                pixel::vectorised<luminanceRow>(pixel::words(source), line + dx, width);
                 std::fill(line, line + dx, line[dx]);
                 std::fill(line + dx + width, line + m_stride, line[dx + width - 1]);
             }
@@ -90,8 +90,8 @@ void sobelSketch(QImage& image, const SobelSketch& settings)
             const float* top = luminance.row(y);
             const float* middle = luminance.row(y + dy);
             const float* bottom = luminance.row(y + 2 * dy);
-            sobelRow(top, middle, bottom, dx, strength.data(), width);
-            writeGrey(strength.data(), pixel::words(pixels + y * stride), width);
+            pixel::vectorised<sobelRow>(top, middle, bottom, dx, strength.data(), width);
+            pixel::vectorised<writeGrey>(strength.data(), pixel::words(pixels + y * stride), width);
         }
     });
 }

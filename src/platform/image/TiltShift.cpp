@@ -207,8 +207,8 @@ void tiltShift(QImage& image, const TiltShift& settings)
             const int j = sourceRows[size_t(i)];
             const uint8_t* upper = pixels + kReduction * j * stride;
             const uint8_t* lower = pixels + std::min(kReduction * j + 1, height - 1) * stride;
-            halveRow(upper, lower, width, padded.data() + 4 * radius);
-            blurAcross(padded.data(), halfWidth, kernel.data(), radius, sum.data(), acrossPixels + j * halfStride);
+            pixel::vectorised<halveRow>(upper, lower, width, padded.data() + 4 * radius);
+            pixel::vectorised<blurAcross>(padded.data(), halfWidth, kernel.data(), radius, sum.data(), acrossPixels + j * halfStride);
         }
     });
     forEachRowBand(int(enlargedRows.size()), width, [&](int first, int end) {
@@ -218,9 +218,9 @@ void tiltShift(QImage& image, const TiltShift& settings)
             std::fill(sum.begin(), sum.end(), 0.0f);
             for (int k = -radius; k <= radius; ++k) {
                 const uint8_t* row = acrossPixels + std::clamp(j + k, 0, halfHeight - 1) * halfStride;
-                accumulateRow(row, kernel[size_t(k + radius)], sum.data(), halfComponents);
+                pixel::vectorised<accumulateRow>(row, kernel[size_t(k + radius)], sum.data(), halfComponents);
             }
-            storeRow(sum.data(), blurredPixels + j * halfStride, halfComponents);
+            pixel::vectorised<storeRow>(sum.data(), blurredPixels + j * halfStride, halfComponents);
         }
     });
     forEachRowBand(int(blurredRows.size()), width, [&](int first, int end) {
@@ -229,9 +229,9 @@ void tiltShift(QImage& image, const TiltShift& settings)
         for (int i = first; i < end; ++i) {
             const int y = blurredRows[size_t(i)];
             const HalfRows around = halfRowsAround(y, halfHeight);
-            enlargeRow(blurredPixels + around.upper * halfStride, blurredPixels + around.lower * halfStride,
+            pixel::vectorised<enlargeRow>(blurredPixels + around.upper * halfStride, blurredPixels + around.lower * halfStride,
                        around.fraction, halfWidth, mixed.data(), full.data());
-            blendRow(pixel::words(pixels + y * stride), full.data(), amount[size_t(y)], width);
+            pixel::vectorised<blendRow>(pixel::words(pixels + y * stride), full.data(), amount[size_t(y)], width);
         }
     });
 }

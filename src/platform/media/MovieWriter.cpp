@@ -1,6 +1,7 @@
 #include "platform/media/MovieWriter.h"
 
 #include "platform/core/Log.h"
+#include "platform/dispatch/Threads.h"
 #include "platform/media/PixelBuffer.h"
 
 #include <QFile>
@@ -253,7 +254,7 @@ bool MovieWriter::openEncoder(qint32 timescale)
     }
     e.headerWritten = true;
     m_queue = std::make_unique<FrameQueue>();
-    m_queue->thread = std::thread([this] { encodeQueuedFrames(); });
+    m_queue->thread = platform::dispatch::startThread([this] { encodeQueuedFrames(); });
     return true;
 }
 

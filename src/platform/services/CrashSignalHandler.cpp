@@ -7,14 +7,16 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform::crash {
 namespace {
 
 // Everything the handler touches is prepared at install time: after a crash only
-// async-signal-safe calls (open, write, time, getpid, sigaction, raise, and
-// backtrace, which was called once beforehand) may run.
+// async-signal-safe calls (open, write, time, getpid, gettid, nanosleep, sigaction,
+// raise, and backtrace, which was called once beforehand) may run.
 struct FatalSignal {
     int number;
     const char* name;
@@ -33,9 +35,14 @@ char reportFolder[maxFolderLength + 1];
 char appVersion[64];
 std::array<struct sigaction, fatalSignals.size()> previousActions;
 bool installed = false;
-std::atomic<bool> reporting{false};
+// The thread writing the report (0 while none is), and whether it has written it.
+std::atomic<long> reporter{0};
+std::atomic<bool> reported{false};
+// How long a second crashing thread waits for the first thread's report.
+constexpr int kReportWaitMs = 10000;
 
-// A stack of its own, so that a stack overflow can still be reported.
+// A stack of its own for the installing thread, so that a stack overflow can still be
+// reported; threads the app starts get theirs from dispatch::startThread.
 constexpr size_t alternateStackSize = 64 * 1024;
 alignas(16) char alternateStack[alternateStackSize];
 stack_t previousStack;
@@ -116,14 +123,31 @@ void writeReport(int number)
 
     void* frames[maxFrames];
     backtrace_symbols_fd(frames, backtrace(frames, maxFrames), fd);
+    Text end;
+    end.add("End of report\n");
+    end.writeTo(fd);
     ::close(fd);
+}
+
+// Another thread is writing the report: let it finish, since this thread's default
+// action would end the process under it. Bounded, in case that thread is stuck.
+void waitForReport()
+{
+    const timespec millisecond{0, 1000 * 1000};
+    for (int waited = 0; !reported.load() && waited < kReportWaitMs; ++waited)
+        ::nanosleep(&millisecond, nullptr);
 }
 
 void onFatalSignal(int number, siginfo_t*, void*)
 {
-    // A second thread crashing meanwhile goes straight to the default action.
-    if (!reporting.exchange(true))
+    const long self = ::syscall(SYS_gettid);
+    long none = 0;
+    if (reporter.compare_exchange_strong(none, self)) {
         writeReport(number);
+        reported = true;
+    } else if (none != self) {
+        waitForReport();  // not on the reporting thread itself, where it would never end
+    }
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
@@ -148,7 +172,8 @@ bool installHandlers(const QByteArray& folder, const QByteArray& version)
         return false;
     copyBounded(reportFolder, sizeof(reportFolder), folder);
     copyBounded(appVersion, sizeof(appVersion), version);
-    reporting = false;
+    reporter = 0;
+    reported = false;
 
     // The first backtrace call loads the unwinder, which allocates; do it now.
     void* warmUp[1];
