@@ -1,6 +1,8 @@
 #include "project/MorvikProjectTabs.h"
 
 #include "project/MorvikEffectsViewController.h"
+#include "project/MorvikInfoViewController.h"
+#include "project/MorvikTrimViewController.h"
 #include "project/MorvikProjectViewController.h"
 #include "render/MorvikRenderViewController.h"
 
@@ -20,7 +22,9 @@ platform::ViewController* create(int tag, MorvikProjectViewController* screen)
         return render;
     }
     case MorvikProjectViewController::InfoTab:
+        return MorvikInfoViewController::makeTab(screen);
     case MorvikProjectViewController::TrimTab:
+        return MorvikTrimViewController::makeTab(screen);
     case MorvikProjectViewController::SoundtrackTab:
         return new platform::ViewController;
     default:
