@@ -38,6 +38,16 @@ MorvikInfoViewController::MorvikInfoViewController(QObject* parent)
     dateFormatter.emplace();
 }
 
+MorvikInfoViewController::~MorvikInfoViewController()
+{
+    // A tab left while the title edits ends the edit (the title is stored, the screen
+    // comes down) before its views go.
+    if (m_editing)
+        textFieldDidEndEditing();
+    if (m_titleField)
+        m_titleField->removeEventFilter(this);
+}
+
 MorvikInfoViewController* MorvikInfoViewController::makeTab(MorvikProjectViewController* screen)
 {
     auto* tab = new MorvikInfoViewController;

@@ -23,6 +23,7 @@ public:
 
     // Loads "ViewProjectInfo".
     explicit MorvikInfoViewController(QObject* parent = nullptr);
+    ~MorvikInfoViewController() override;
     // A new tab for the project screen, its projectController set.
     static MorvikInfoViewController* makeTab(MorvikProjectViewController* screen);
 

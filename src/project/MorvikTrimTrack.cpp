@@ -28,6 +28,18 @@ constexpr int fieldWidth = 84;
 void MorvikTrimViewController::updateTrimPosition()
 {
     MorvikProjectViewController* screen = m_projectController.data();
+    if (!screen)
+        return;
+    placeHandles();
+    if (QLineEdit* field = startFrame())
+        field->setText(QString::number(screen->trimStartFrame() + 1));
+    if (QLineEdit* field = endFrame())
+        field->setText(QString::number(screen->trimEndFrame() + 1));
+}
+
+void MorvikTrimViewController::placeHandles()
+{
+    MorvikProjectViewController* screen = m_projectController.data();
     QWidget* track = trackView();
     QLabel* start = startTrim();
     QLabel* end = endTrim();
@@ -40,10 +52,6 @@ void MorvikTrimViewController::updateTrimPosition()
         start->move(int(float(screen->trimStartFrame()) / last * length), start->y());
         end->move(int(float(start->width()) + float(screen->trimEndFrame()) / last * length), end->y());
     }
-    if (QLineEdit* field = startFrame())
-        field->setText(QString::number(screen->trimStartFrame() + 1));
-    if (QLineEdit* field = endFrame())
-        field->setText(QString::number(screen->trimEndFrame() + 1));
     showRange();
 }
 
@@ -187,7 +195,7 @@ void MorvikTrimViewController::layoutViews()
             strip->lower();
         }
         track->raise();
-        updateTrimPosition();
+        placeHandles();  // the fields keep what is being typed
         y += trackHeight + lineSpacing + 4;
     }
     // The two fields, each after its label; the end pair wraps below when narrow.

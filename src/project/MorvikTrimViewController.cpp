@@ -65,7 +65,18 @@ MorvikTrimViewController::MorvikTrimViewController(QObject* parent)
     platform::UiLoader::registerWidget<MorvikStripThumbView>(QStringLiteral("MorvikStripThumbView"));
 }
 
-MorvikTrimViewController::~MorvikTrimViewController() = default;
+MorvikTrimViewController::~MorvikTrimViewController()
+{
+    // The views go after this: no field may report its end to a tab that is gone.
+    for (const QPointer<QLineEdit>& field : std::as_const(m_fields)) {
+        if (field)
+            field->removeEventFilter(this);
+    }
+    // A tab left while a field edits must not leave the project screen risen.
+    MorvikProjectViewController* screen = m_projectController.data();
+    if (m_editedField && screen && screen->isViewLoaded())
+        screen->view()->move(screen->view()->x(), 0);
+}
 
 MorvikTrimViewController* MorvikTrimViewController::makeTab(MorvikProjectViewController* screen)
 {
@@ -94,6 +105,11 @@ QWidget* MorvikTrimViewController::thumbsContainer() const { return outlet<QWidg
 QLabel* MorvikTrimViewController::startFrameLabel() const { return outlet<QLabel>("startFrameLabel"); }
 QLabel* MorvikTrimViewController::endFrameLabel() const { return outlet<QLabel>("endFrameLabel"); }
 QLabel* MorvikTrimViewController::trimLabel() const { return outlet<QLabel>("trimLabel"); }
+
+QWidget* MorvikTrimViewController::numberPadBar() const
+{
+    return m_numberPadBar.data();
+}
 
 QAbstractButton* MorvikTrimViewController::doneButton() const
 {

@@ -49,7 +49,7 @@ public:
     QLabel* endFrameLabel() const;
     QLabel* trimLabel() const;
     // The Done bar shown while a field is edited.
-    QWidget* numberPadBar() const { return m_numberPadBar.data(); }
+    QWidget* numberPadBar() const;
     QAbstractButton* doneButton() const;
     // The image views of the strip, in subview order.
     QList<MorvikLayerView*> thumbViews() const;
@@ -83,6 +83,7 @@ protected:
 private:
     int frameCount() const;
     QStringList stripPaths() const;
+    void placeHandles();
     void moveHandle(Handle handle, int x);
     void showFrame(int index);
     void showRange();
