@@ -58,13 +58,23 @@ void moveProjectView(MorvikProjectViewController* screen, int y, double duration
     if (!screen || !screen->isViewLoaded())
         return;
     QWidget* view = screen->view();
-    if (view->y() == y || (y != 0 && !platform::isPortrait(screen->interfaceOrientation())))
+    if (y != 0 && !platform::isPortrait(screen->interfaceOrientation()))
+        return;
+    // A move under way (the fall of one field as the next begins) gives way to this one.
+    const QString name = QStringLiteral("projectViewMove");
+    if (auto* running = view->findChild<platform::ClockAnimation*>(name, Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        running->deleteLater();
+        running->setObjectName(QString());
+    }
+    if (view->y() == y)
         return;
     const QRect from = view->geometry();
     QRect to = from;
     to.moveTop(y);
-    platform::ClockAnimation::animate(view, duration, {from, to},
-                                      [view](const QVariant& value) { view->setGeometry(value.toRect()); });
+    platform::ClockAnimation* move = platform::ClockAnimation::animate(
+        view, duration, {from, to}, [view](const QVariant& value) { view->setGeometry(value.toRect()); });
+    move->setObjectName(name);
 }
 
 }  // namespace MorvikTabLayout

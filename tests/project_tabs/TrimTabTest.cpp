@@ -175,6 +175,28 @@ TEST_F(TrimTabTest, EscapeAndReturnEndTheEditAndTheScreenComesDown)
     EXPECT_EQ(screen->view()->y(), 0);
 }
 
+TEST_F(TrimTabTest, TabTakesTheValueAndTheOtherFieldEditsWithTheScreenStillRisen)
+{
+    makeProject(12);
+    open();
+    MorvikTrimViewController* tab = openTrim();
+    QLineEdit* start = tab->startFrame();
+    start->setFocus();
+    QCoreApplication::processEvents();
+    advance(0.5);
+    start->selectAll();
+    QTest::keyClicks(start, QStringLiteral("3"));
+    QTest::keyClick(start, Qt::Key_Tab);
+    EXPECT_TRUE(tab->endFrame()->hasFocus());
+    EXPECT_EQ(screen->trimStartFrame(), 2);
+    advance(0.5);
+    EXPECT_EQ(screen->view()->y(), -MorvikTrimViewController::risenOrigin);
+    EXPECT_TRUE(tab->numberPadBar()->isVisible());
+    tab->doneButton()->click();
+    advance(0.4);
+    EXPECT_EQ(screen->view()->y(), 0);
+}
+
 TEST_F(TrimTabTest, HandlesStopAtEachOtherAndAtTheTrackEnds)
 {
     makeProject(21);
