@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <algorithm>
 #include <utility>
 
@@ -147,19 +148,37 @@ void MorvikTrimViewController::touchesEnded()
 
 void MorvikTrimViewController::showRange()
 {
-    // The frame between the handles: bright while the range is in force.
-    QWidget* range = outlet<QWidget>("rangeFrame");
+    // The frame between the handles and the shade outside them: stronger while the
+    // range is in force.
     QLabel* start = startTrim();
     QLabel* end = endTrim();
-    if (!range || !start || !end)
+    QWidget* track = trackView();
+    if (!start || !end || !track)
         return;
-    range->setGeometry(start->x() + start->width() / 2, 0,
-                       std::max(0, end->x() + end->width() / 2 - start->x() - start->width() / 2), range->parentWidget()->height());
     const MorvikProjectViewController* screen = m_projectController.data();
     const bool trimming = screen && screen->isTrimming();
-    range->setProperty("trimming", trimming);
-    range->setStyleSheet(QString());  // the property's style again
-    range->lower();
+    const int inner = start->x() + start->width() / 2;
+    const int outer = end->x() + end->width() / 2;
+    const struct {
+        const char* name;
+        QRect frame;
+    } parts[] = {
+        {"rangeFrame", QRect(inner, 0, std::max(0, outer - inner), track->height())},
+        {"shadeBefore", QRect(0, 0, std::max(0, start->x()), track->height())},
+        {"shadeAfter", QRect(end->x() + end->width(), 0, std::max(0, track->width() - end->x() - end->width()), track->height())},
+    };
+    for (const auto& part : parts) {
+        auto* view = track->findChild<QWidget*>(QLatin1String(part.name), Qt::FindDirectChildrenOnly);
+        if (!view)
+            continue;
+        view->setGeometry(part.frame);
+        if (view->property("trimming").toBool() != trimming || !view->property("trimming").isValid()) {
+            view->setProperty("trimming", trimming);
+            view->style()->unpolish(view);  // the property's style again
+            view->style()->polish(view);
+        }
+        view->lower();
+    }
 }
 
 void MorvikTrimViewController::layoutViews()
