@@ -4,11 +4,13 @@
 #include "app/AppFolders.h"
 #include "app/MorvikMainViewController.h"
 #include "app/ProjectStore.h"
+#include "app/MorvikScreenSeams.h"
 #include "app/ResignActive.h"
 #include "app/store/ProjectStoreStack.h"
 #include "platform/core/Log.h"
 #include "platform/core/Secrets.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/net/ImageCache.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/SharingService.h"
@@ -62,6 +64,7 @@ bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
                      });
 
     m_window->setRootViewController(m_navigationController);
+    MorvikScreenSeams::install();
     setupSharingService();
     m_window->makeKeyAndVisible();
     platform::CrashReporter::shared().start(platform::Secrets::value(QStringLiteral("crashreporterkey")),
@@ -126,6 +129,7 @@ void MorvikAppDelegate::applicationWillTerminate()
 void MorvikAppDelegate::applicationDidReceiveMemoryWarning()
 {
     platform::log(QStringLiteral("applicationDidReceiveMemoryWarning"));
+    platform::net::ImageCache::shared().clear();
 }
 
 platform::Window* MorvikAppDelegate::window() const

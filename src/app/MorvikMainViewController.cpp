@@ -8,6 +8,7 @@
 #include "BuildSettings.h"
 #include "app/MorvikAppDelegate.h"
 #include "capture/MorvikCaptureViewController.h"
+#include "gallery/MorvikGalleryViewController.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Localize.h"
 #include "platform/defaults/UserDefaults.h"
@@ -87,6 +88,10 @@ void MorvikMainViewController::menuItemPressed(int tag)
         if (navigation)
             navigation->pushViewController(new MorvikCaptureViewController(), true);
         break;
+    case Gallery:
+        if (navigation)
+            navigation->pushViewController(new MorvikGalleryViewController(), true);
+        break;
     case Settings:
         if (navigation)
             navigation->pushViewController(new MorvikSettingsViewController(), true);
@@ -95,7 +100,6 @@ void MorvikMainViewController::menuItemPressed(int tag)
         showTutorialMovie();
         break;
     default:
-        // The gallery's code too, until the gallery screen exists.
         break;
     }
 }

@@ -2,8 +2,10 @@
 
 #include "project/MorvikEffectsViewController.h"
 #include "project/MorvikInfoViewController.h"
+#include "project/MorvikMusicViewController.h"
 #include "project/MorvikTrimViewController.h"
 #include "project/MorvikProjectViewController.h"
+#include "project/MorvikSoundtrackHooks.h"
 #include "render/MorvikRenderViewController.h"
 
 namespace MorvikProjectTabs {
@@ -21,12 +23,22 @@ platform::ViewController* create(int tag, MorvikProjectViewController* screen)
         render->setProjectController(screen);
         return render;
     }
+    case MorvikProjectViewController::SoundtrackTab: {
+        // Only a shown tab can choose a song, so its operations are installed with it.
+        MorvikSoundtrackHooks::install({+[] {
+                                            MorvikMusicViewController::stopAudioPlayer();
+                                            MorvikMusicViewController::setStartAt(0);
+                                            MorvikMusicViewController::nillSpectrumImage();
+                                        },
+                                        &MorvikMusicViewController::pauseAudioPlayer});
+        auto* music = new MorvikMusicViewController;
+        music->setProjectController(screen);
+        return music;
+    }
     case MorvikProjectViewController::InfoTab:
         return MorvikInfoViewController::makeTab(screen);
     case MorvikProjectViewController::TrimTab:
         return MorvikTrimViewController::makeTab(screen);
-    case MorvikProjectViewController::SoundtrackTab:
-        return new platform::ViewController;
     default:
         return nullptr;
     }

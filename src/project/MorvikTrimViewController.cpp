@@ -17,6 +17,7 @@
 #include "app/store/FrameRecord.h"
 #include "platform/core/Localize.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/net/ImageCache.h"
 #include "platform/ui/UiLoader.h"
 #include "project/MorvikLayerView.h"
 #include "project/MorvikStripThumbView.h"
@@ -286,6 +287,7 @@ void MorvikTrimViewController::viewDidDisappear(bool animated)
     platform::ViewController::viewDidDisappear(animated);
     for (MorvikLayerView* thumb : thumbViews())
         thumb->setContents(QImage());
+    platform::net::ImageCache::shared().clear();
 }
 
 void MorvikTrimViewController::viewDidUnload()

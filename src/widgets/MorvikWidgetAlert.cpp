@@ -1,4 +1,5 @@
 #include "widgets/MorvikWidgetAlert.h"
+#include "widgets/MorvikOutletStandIn.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -52,32 +53,32 @@ QString MorvikWidgetAlert::buttonTitle(const QString& title)
 
 QLabel* MorvikWidgetAlert::titleLabel() const
 {
-    return m_titleLabel;
+    return outletOrStandIn(m_titleLabel, this, "titleLabel");
 }
 
 QLabel* MorvikWidgetAlert::messageLabel() const
 {
-    return m_messageLabel;
+    return outletOrStandIn(m_messageLabel, this, "messageLabel");
 }
 
 QLabel* MorvikWidgetAlert::subMessageLabel() const
 {
-    return m_subMessageLabel;
+    return outletOrStandIn(m_subMessageLabel, this, "subMessageLabel");
 }
 
 QPushButton* MorvikWidgetAlert::firstButton() const
 {
-    return m_firstButton;
+    return outletOrStandIn(m_firstButton, this, "firstButton");
 }
 
 QPushButton* MorvikWidgetAlert::secondButton() const
 {
-    return m_secondButton;
+    return outletOrStandIn(m_secondButton, this, "secondButton");
 }
 
 QPushButton* MorvikWidgetAlert::thirdButton() const
 {
-    return m_thirdButton;
+    return outletOrStandIn(m_thirdButton, this, "thirdButton");
 }
 
 MorvikAlertProtocol* MorvikWidgetAlert::delegate() const

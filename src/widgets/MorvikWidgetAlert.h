@@ -39,7 +39,7 @@ public:
     // A button title as most owners write it: "  %1".
     static QString buttonTitle(const QString& title);
 
-    // Null where the style has no such outlet.
+    // Where the style has no such outlet, a hidden stand-in: what is set on it shows nowhere.
     QLabel* titleLabel() const;
     QLabel* messageLabel() const;
     QLabel* subMessageLabel() const;

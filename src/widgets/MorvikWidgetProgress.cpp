@@ -9,6 +9,7 @@
 
 #include "util/MorvikGeneralUtils.h"
 #include "widgets/MorvikStyleLoader.h"
+#include "widgets/MorvikOutletStandIn.h"
 
 MorvikWidgetProgress::MorvikWidgetProgress(QWidget* parent) : MorvikModalPanel(parent) {}
 
@@ -19,27 +20,27 @@ MorvikWidgetProgress* MorvikWidgetProgress::initWithStyle(int style)
 
 QLabel* MorvikWidgetProgress::titleLabel() const
 {
-    return m_titleLabel;
+    return outletOrStandIn(m_titleLabel, this, "titleLabel");
 }
 
 QLabel* MorvikWidgetProgress::messageLabel() const
 {
-    return m_messageLabel;
+    return outletOrStandIn(m_messageLabel, this, "messageLabel");
 }
 
 QLabel* MorvikWidgetProgress::subLabel() const
 {
-    return m_subLabel;
+    return outletOrStandIn(m_subLabel, this, "subLabel");
 }
 
 QProgressBar* MorvikWidgetProgress::progressBar() const
 {
-    return m_progressBar;
+    return outletOrStandIn(m_progressBar, this, "progressBar");
 }
 
 QPushButton* MorvikWidgetProgress::firstButton() const
 {
-    return m_firstButton;
+    return outletOrStandIn(m_firstButton, this, "firstButton");
 }
 
 void MorvikWidgetProgress::setProgress(double fraction)

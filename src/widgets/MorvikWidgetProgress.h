@@ -34,7 +34,7 @@ public:
     // the file has no panel there.
     static MorvikWidgetProgress* initWithStyle(int style);
 
-    // Null where the style has no such outlet.
+    // Where the style has no such outlet, a hidden stand-in: what is set on it shows nowhere.
     QLabel* titleLabel() const;
     QLabel* messageLabel() const;
     QLabel* subLabel() const;

@@ -1,4 +1,5 @@
 #include "widgets/MorvikWidgetToast.h"
+#include "widgets/MorvikOutletStandIn.h"
 
 #include <QLabel>
 
@@ -28,12 +29,12 @@ MorvikWidgetToast* MorvikWidgetToast::initWithStyle(int style)
 
 QLabel* MorvikWidgetToast::messageLabel() const
 {
-    return m_messageLabel;
+    return outletOrStandIn(m_messageLabel, this, "messageLabel");
 }
 
 QLabel* MorvikWidgetToast::subMessageLabel() const
 {
-    return m_subMessageLabel;
+    return outletOrStandIn(m_subMessageLabel, this, "subMessageLabel");
 }
 
 double MorvikWidgetToast::showInterval() const

@@ -34,7 +34,7 @@ public:
     // the file has no toast there.
     static MorvikWidgetToast* initWithStyle(int style);
 
-    // Null where the style has no such line.
+    // Where the style has no such line, a hidden stand-in: what is set on it shows nowhere.
     QLabel* messageLabel() const;
     QLabel* subMessageLabel() const;
 

@@ -1,5 +1,6 @@
 #include "app/MorvikAppDelegate.h"
 #include "platform/core/Log.h"
+#include "platform/net/ImageCache.h"
 #include "support/QtPrinters.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -87,11 +88,18 @@ TEST_F(LifeCycle, EachEventLogsItsName)
               QStringList{QStringLiteral("applicationDidReceiveMemoryWarning")});
 }
 
-TEST_F(LifeCycle, MemoryWarningLeavesTheScreensInPlace)
+TEST_F(LifeCycle, MemoryWarningLeavesTheScreensInPlaceAndEmptiesTheImageCache)
 {
+    platform::net::ImageCache& cache = platform::net::ImageCache::shared();
+    cache.setEnabled(true);
+    QImage thumbnail(8, 8, QImage::Format_RGB32);
+    thumbnail.fill(Qt::red);
+    cache.insert(QStringLiteral("file:///thumb.jpg@8"), thumbnail);
+    ASSERT_EQ(cache.count(), 1);
     delegate->navigationController()->pushViewController(new platform::ViewController(), false);
     application->post(platform::LifeCycleEvent::MemoryWarning);
     EXPECT_EQ(delegate->navigationController()->viewControllers().size(), 2);
+    EXPECT_EQ(cache.count(), 0);
 }
 
 }  // namespace

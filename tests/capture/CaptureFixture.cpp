@@ -1,5 +1,6 @@
 #include "CaptureFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 
@@ -62,6 +63,9 @@ std::shared_ptr<MorvikCaptureThread> CaptureFixture::startCapture(int orientatio
 void CaptureFixture::settle()
 {
     EXPECT_TRUE(waitUntil([this] { return !thread->isStillInProgress(); })) << "a still never completed";
+    // Deliver what the thread posted before it went to sleep; under load the wait above
+    // may find it asleep at once, without turning the event loop.
+    QCoreApplication::processEvents();
 }
 
 void CaptureFixture::step(double seconds)

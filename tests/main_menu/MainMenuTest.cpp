@@ -10,6 +10,7 @@
 
 #include "app/MorvikMainViewController.h"
 #include "capture/MorvikCaptureViewController.h"
+#include "gallery/MorvikGalleryViewController.h"
 #include "platform/camera/CameraSystem.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/device/IdleTimer.h"
@@ -169,8 +170,12 @@ TEST_F(MainMenuButtonsTest, EachButtonOpensItsScreen)
     navigation.popViewControllerAnimated(false);
     clock.advance(1.0);
 
-    // No gallery screen yet; an unknown code does nothing either.
     press("galleryButton");
+    EXPECT_NE(qobject_cast<MorvikGalleryViewController*>(navigation.topViewController()), nullptr);
+    navigation.popViewControllerAnimated(false);
+    clock.advance(1.0);
+
+    // An unknown code does nothing.
     menu->menuItemPressed(3);
     EXPECT_EQ(navigation.viewControllers(), QList<platform::ViewController*>({menu}));
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "../project/ProjectFixture.h"
+#include "platform/net/ImageCache.h"
 #include "project/MorvikLayerView.h"
 #include "project/MorvikTrimViewController.h"
 #include "render/MorvikRenderViewController.h"
@@ -314,9 +315,13 @@ TEST_F(TrimTabTest, TheStripShowsFramesSpreadOverTheSequenceAndIsFreedOnLeaving)
         const int frame = int(float(i) / float(thumbs.size() - 1) * 10.0f);
         EXPECT_TRUE(near(picture.pixelColor(picture.width() / 2, picture.height() / 2), colourOf(frame)));
     }
+    QImage cached(8, 8, QImage::Format_RGBA8888);
+    cached.fill(Qt::blue);
+    platform::net::ImageCache::shared().insert(QStringLiteral("gallery thumbnail"), cached);
     clickTab(Screen::InfoTab);
     for (const MorvikLayerView* thumb : thumbs)
         EXPECT_TRUE(thumb->contents().isNull());
+    EXPECT_EQ(platform::net::ImageCache::shared().count(), 0) << "the image loader's cache stays full";
 }
 
 TEST_F(TrimTabTest, ABrokenFrameLeavesItsPictureEmptyAndTheRestFilled)

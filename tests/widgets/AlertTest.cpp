@@ -280,3 +280,21 @@ TEST_F(AlertTest, TheThreeButtonStyleKeepsItsFontsAndWidths)
 }  // namespace
 
 #include "AlertTest.moc"
+
+namespace {
+
+TEST(AlertOutlets, WhatAStyleLacksTakesTextsThatShowNowhere)
+{
+    // Style 0 has one button: owners may still title the other two.
+    std::unique_ptr<MorvikWidgetAlert> alert(MorvikWidgetAlert::initWithStyle(0));
+    ASSERT_TRUE(alert);
+    alert->thirdButton()->setText(QStringLiteral("  Cancel"));
+    alert->secondButton()->setText(QStringLiteral("  Later"));
+    alert->resize(320, 480);
+    alert->show();
+    EXPECT_FALSE(alert->thirdButton()->isVisible());
+    EXPECT_FALSE(alert->secondButton()->isVisible());
+    EXPECT_TRUE(alert->firstButton()->isVisible());
+}
+
+}  // namespace

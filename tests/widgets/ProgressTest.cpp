@@ -168,9 +168,18 @@ TEST_F(ProgressTest, WhatAStyleLacksTakesNoProgress)
     std::unique_ptr<MorvikWidgetProgress> reading(MorvikWidgetProgress::initWithStyle(0));
     std::unique_ptr<MorvikWidgetProgress> upload(MorvikWidgetProgress::initWithStyle(1));
     ASSERT_TRUE(reading && upload);
-    EXPECT_EQ(reading->progressBar(), nullptr);
-    EXPECT_EQ(reading->firstButton(), nullptr);
+    // The waveform panel is given a Cancel title and a progress that show nowhere.
+    reading->firstButton()->setText(QStringLiteral("  Cancel"));
+    reading->progressBar()->setValue(0);
+    reading->subLabel()->setText(QStringLiteral("unseen"));
     reading->setProgress(0.0);
+    EXPECT_EQ(reading->firstButton(), reading->firstButton());
+    for (QWidget* standIn : std::initializer_list<QWidget*>{reading->firstButton(), reading->progressBar(), reading->subLabel()})
+        EXPECT_TRUE(standIn->isHidden());
+    reading->resize(320, 480);
+    reading->show();
+    EXPECT_FALSE(reading->firstButton()->isVisible());
+    EXPECT_TRUE(reading->messageLabel()->isVisible());
 
     struct Case {
         double fraction;

@@ -1,9 +1,12 @@
 #include "ScreenshotScenes.h"
+#include "SoundtrackScenes.h"
 
 #include <QTextStream>
 #include <optional>
 
+#include "OnlineScenes.h"
 #include "ProjectScenes.h"
+#include "GalleryScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -42,14 +45,21 @@ QStringList examples()
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
-           + ProjectScenes::examples();
+           + ProjectScenes::examples() + SoundtrackScenes::examples()
+           + GalleryScenes::examples() + OnlineScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
     if (ProjectScenes::handles(scene))
         return ProjectScenes::open(scene, navigation);
+    if (GalleryScenes::handles(scene))
+        return GalleryScenes::open(scene, navigation);
+    if (OnlineScenes::handles(scene))
+        return OnlineScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
+    if (steps.value(0) == QLatin1String("soundtrack"))
+        return SoundtrackScenes::open(steps, navigation);
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)
         return fail(QStringLiteral("No such screen: %1").arg(scene));
 

@@ -1,5 +1,6 @@
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QDateTime>
 #include <algorithm>
 
 #include "platform/core/Log.h"
@@ -275,14 +276,29 @@ QList<ManagedObject*> ManagedObjectContext::fetch(const QString& entityName, con
         if (&object->entity() == entity && !object->m_deleted)
             objects.append(object);
     }
+    // Dates compare as their milliseconds, worked out once per row rather than per
+    // comparison: converting a date costs more than the whole comparison.
     const size_t column = size_t(key->index);
-    const AttributeType type = key->type;
-    std::sort(objects.begin(), objects.end(), [&](const ManagedObject* a, const ManagedObject* b) {
-        int order = detail::compareAttributeValues(type, a->m_row.values[column], b->m_row.values[column]);
+    const bool byDate = key->type == AttributeType::Date;
+    const AttributeType keyType = byDate ? AttributeType::Int64 : key->type;
+    struct Keyed {
+        ManagedObject* object;
+        QVariant key;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(objects.size()));
+    for (ManagedObject* object : objects) {
+        const QVariant& value = object->m_row.values[column];
+        keyed.push_back({object, byDate && !value.isNull() ? QVariant(value.toDateTime().toMSecsSinceEpoch()) : value});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        int order = detail::compareAttributeValues(keyType, a.key, b.key);
         if (order == 0)
-            order = a->rowId() < b->rowId() ? -1 : (a->rowId() > b->rowId() ? 1 : 0);
+            order = a.object->rowId() < b.object->rowId() ? -1 : (a.object->rowId() > b.object->rowId() ? 1 : 0);
         return sort.ascending ? order < 0 : order > 0;
     });
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        objects[i] = keyed[size_t(i)].object;
     return objects;
 }
 

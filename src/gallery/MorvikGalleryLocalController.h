@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+
+#include "gallery/MorvikGallerProjectDelegate.h"
+#include "gallery/MorvikGalleryLocalMenu.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+class MorvikGalleryLocalCell;
+class MorvikGalleryLocalMenu;
+class MorvikGalleryLocalProject;
+class MorvikGalleryViewController;
+class ProjectRecord;
+class QLabel;
+class RenderedRecord;
+namespace platform::store {
+class ManagedObject;
+}
+
+// The local gallery, first tab of the gallery screen ("ViewGalleryLocal"): every
+// stored project newest first as one section, whose header shows the project and
+// whose rows, while it is expanded, are its rendered clips newest first. A tap on a
+// header or row opens its menu; the list carries out the deletes the menus confirm.
+// Changes reach the table as inserts, deletes and in-place refills, never as a
+// reload. Main thread.
+class MorvikGalleryLocalController : public platform::ViewController,
+                                     public platform::TableViewDataSource,
+                                     public platform::TableViewDelegate,
+                                     public MorvikGallerProjectDelegate {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 84;
+    static constexpr double messageFadeDuration = 0.5;
+
+    explicit MorvikGalleryLocalController(QObject* parent = nullptr);
+    ~MorvikGalleryLocalController() override;
+
+    // The gallery screen showing the list (its parent view controller and QObject
+    // parent while it shows it), or null.
+    MorvikGalleryViewController* parentController() const;
+    // The screen the list's alerts and sheets stand over: the gallery screen's view.
+    QWidget* hostView() const;
+
+    platform::TableView* table() const { return m_table; }
+    QLabel* messageLabel() const { return m_messageLabel; }
+    const QList<ProjectRecord*>& projectsArray() const { return m_projectsArray; }
+    const QList<MorvikGalleryLocalProject*>& projectsSections() const { return m_projectsSections; }
+    MorvikGalleryLocalMenu* menuView() const { return m_menuView; }
+    void setMenuView(MorvikGalleryLocalMenu* menu);
+    // Slides the open menu out (if any) and forgets it.
+    void closeMenu();
+
+    // YES refreshes the sections the list has, NO builds them from scratch.
+    void getData(bool refresh);
+    MorvikGalleryLocalProject* createProjectWithData(ProjectRecord* project);
+    void finishedFetchingData();
+    void updateCellData(MorvikGalleryLocalCell* cell);
+    void headerTouchedCallback(MorvikGalleryLocalProject* header) override;
+    void deleteProjectData(ProjectRecord* project, const platform::IndexPath& indexPath);
+    void deleteRenderedData(RenderedRecord* clip, const platform::IndexPath& indexPath);
+    void cleanAllImages();
+
+    // The clip shown at a row (null when there is none).
+    RenderedRecord* clipAt(const platform::IndexPath& indexPath) const;
+    static QList<RenderedRecord*> clipsNewestFirst(const ProjectRecord* project);
+    static QString formattedDate(const QDateTime& timestamp);
+
+    // The expanded mode of every list, loaded from "galleryexpanded" when a list loads.
+    static bool getExpanded();
+    static void setExpanded(bool expanded);
+
+    // ViewController
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
+    void didReceiveMemoryWarning() override;
+    bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) override;
+
+    // TableViewDataSource, TableViewDelegate
+    int numberOfSections(platform::TableView& table) override;
+    int numberOfRows(platform::TableView& table, int section) override;
+    platform::TableViewCell* cellForRow(platform::TableView& table, const platform::IndexPath& indexPath) override;
+    int heightForRow(platform::TableView& table, const platform::IndexPath& indexPath) override;
+    int heightForHeader(platform::TableView& table, int section) override;
+    int heightForFooter(platform::TableView& table, int section) override;
+    QWidget* viewForHeader(platform::TableView& table, int section) override;
+    void didSelectRow(platform::TableView& table, const platform::IndexPath& indexPath) override;
+    void didScroll(platform::TableView& table) override;
+
+private:
+    // Sets a header's section and clip count, and its texts and thumbnail once it has
+    // its widgets.
+    MorvikGalleryLocalProject* fillHeader(int section);
+    void fillHeaderContent(MorvikGalleryLocalProject* header, ProjectRecord* project);
+    void setNotificationButton(int mode);
+    void refillVisibleCells();
+    void openMenu(int style, QWidget* over, const platform::IndexPath& parentIndex,
+                  platform::store::ManagedObject* record);
+    void fadeInMessage();
+
+    // Set while one of the list's deletes runs getData, which then leaves the visible
+    // rows to the delete. One for the run.
+    static inline bool deleteFlag = false;
+
+    QPointer<platform::TableView> m_table;
+    QPointer<QLabel> m_messageLabel;
+    // Holds the headers until the table first shows them (and so takes them into its
+    // own view), so that thousands of headers never seen cost the table nothing.
+    QPointer<QWidget> m_headerShelf;
+    QList<ProjectRecord*> m_projectsArray;
+    bool m_fetched = false;  // projectsArray holds a fetch's result
+    QList<MorvikGalleryLocalProject*> m_projectsSections;
+    QPointer<MorvikGalleryLocalMenu> m_menuView;
+};

@@ -1,0 +1,394 @@
+#include "gallery/MorvikGalleryLocalMenu.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "app/AppFolders.h"
+#include "app/store/ProjectRecord.h"
+#include "app/store/RenderedRecord.h"
+#include "gallery/GalleryInterface.h"
+#include "gallery/MorvikGalleryLocalController.h"
+#include "gallery/MorvikGalleryLocalProject.h"
+#include "gallery/MorvikGalleryScreens.h"
+#include "gallery/MorvikPublishChoice.h"
+#include "platform/core/Localize.h"
+#include "platform/device/IdleTimer.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/media/FullScreenMoviePlayer.h"
+#include "platform/ui/ClockAnimation.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopPanel.h"
+#include "util/MorvikGeneralUtils.h"
+#include "widgets/MorvikStyleLoader.h"
+#include "widgets/MorvikWidgetAlert.h"
+
+namespace {
+
+// One copy for the run.
+int lastMenuStyle = 0;
+int lastProjectClipCount = 0;
+QPointer<QWidget> touched;
+bool touchedHighlighted = false;
+QPointer<platform::FullScreenMoviePlayer> watchedPlayer;
+
+constexpr const char* menuLabels[] = {"expandedLabel", "detailsLabel", "zipLabel", "delProjectLabel", "dismissLabel",
+                                      "watchLabel", "publishLabel", "delRenderedLabel"};
+
+// The app's one navigation controller, which holds the gallery screen.
+platform::NavigationController* navigationFor(const MorvikGalleryLocalController* list)
+{
+    return list ? list->navigationController() : nullptr;
+}
+
+}  // namespace
+
+const QColor MorvikGalleryLocalMenu::highlightColour{80, 80, 80, 255};
+
+MorvikGalleryLocalMenu::MorvikGalleryLocalMenu(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+MorvikGalleryLocalMenu::~MorvikGalleryLocalMenu() = default;
+
+void MorvikGalleryLocalMenu::setParentController(MorvikGalleryLocalController* list)
+{
+    m_parentController = list;
+    m_parentGuard = list;
+}
+
+MorvikGalleryLocalMenu* MorvikGalleryLocalMenu::initWithStyle(int style)
+{
+    GalleryInterface::registerClasses();
+    MorvikGalleryLocalMenu* menu = MorvikStyleLoader::load<MorvikGalleryLocalMenu>("CellGalleryLocal", style);
+    if (menu)
+        menu->m_style = style;
+    lastMenuStyle = style;
+    return menu;
+}
+
+int MorvikGalleryLocalMenu::style() const
+{
+    return m_style;
+}
+
+int MorvikGalleryLocalMenu::lastStyle()
+{
+    return lastMenuStyle;
+}
+
+platform::FullScreenMoviePlayer* MorvikGalleryLocalMenu::moviePlayer()
+{
+    return watchedPlayer;
+}
+
+QWidget* MorvikGalleryLocalMenu::touchedItem()
+{
+    return touched;
+}
+
+bool MorvikGalleryLocalMenu::isTouchedItemHighlighted()
+{
+    return touchedHighlighted;
+}
+
+QWidget* MorvikGalleryLocalMenu::expandedView() const
+{
+    return findChild<QWidget*>(QStringLiteral("expandedView"));
+}
+
+QLabel* MorvikGalleryLocalMenu::label(const char* name) const
+{
+    return findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+QWidget* MorvikGalleryLocalMenu::item(int tag) const
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property("tag").toInt() == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+ProjectRecord* MorvikGalleryLocalMenu::project() const
+{
+    return m_style == projectStyle ? static_cast<ProjectRecord*>(m_menuData) : nullptr;
+}
+
+RenderedRecord* MorvikGalleryLocalMenu::clip() const
+{
+    return m_style == clipStyle ? static_cast<RenderedRecord*>(m_menuData) : nullptr;
+}
+
+QWidget* MorvikGalleryLocalMenu::hostView() const
+{
+    return parentController() ? parentController()->hostView() : nullptr;
+}
+
+void MorvikGalleryLocalMenu::slide(double toX, double duration, std::function<void()> finished)
+{
+    if (m_slide)
+        m_slide->stop();
+    m_slide = platform::ClockAnimation::animate(
+        this, duration, {double(x()), toX},
+        [this](const QVariant& value) {
+            if (value.isValid())
+                move(qRound(value.toDouble()), y());
+        },
+        std::move(finished));
+}
+
+void MorvikGalleryLocalMenu::animateIn()
+{
+    move(-width(), y());
+    slide(0.0, slideInDuration, {});
+    const auto setText = [this](const char* name, const char* english) {
+        if (QLabel* found = label(name))
+            found->setText(platform::localized(english));
+    };
+    if (m_style == clipStyle) {
+        setText("watchLabel", "Watch Video");
+        setText("publishLabel", "Publish Online");
+        setText("delRenderedLabel", "Delete Rendered");
+        setText("dismissLabel", "Dismiss Dialog");
+    } else if (m_style == projectStyle) {
+        const MorvikGalleryLocalController* list = parentController();
+        const QList<MorvikGalleryLocalProject*> headers =
+            list ? list->projectsSections() : QList<MorvikGalleryLocalProject*>();
+        const MorvikGalleryLocalProject* header = headers.value(m_parentIndex.section);
+        const bool expanded = header && header->isExpanded();
+        lastProjectClipCount = project() ? int(project()->rendered().size()) : 0;
+        if (lastProjectClipCount > 0) {
+            setText("expandedLabel", expanded ? "Hide Rendered" : "Show Rendered");
+        } else {
+            setText("expandedLabel", "Not Rendered");
+            if (QWidget* view = expandedView())
+                view->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (QLabel* shown = label("expandedLabel"))
+                shown->setEnabled(false);  // drawn dimmed: it takes no touches
+        }
+        setText("detailsLabel", "Project Details");
+        setText("zipLabel", "Zip to iTunes");
+        setText("delProjectLabel", "Delete Project");
+        setText("dismissLabel", "Dismiss Dialog");
+    } else {
+        return;
+    }
+    for (const char* name : menuLabels) {
+        if (QLabel* found = label(name))
+            MorvikGeneralUtils::resizeFontForLabel(found, 10, 7);
+    }
+}
+
+void MorvikGalleryLocalMenu::animateOutAndRemove()
+{
+    if (m_slidingOut)
+        return;
+    m_slidingOut = true;
+    slide(-width(), slideOutDuration, [this] {
+        hide();
+        setParent(nullptr);
+        if (m_forgotten)
+            deleteLater();
+    });
+}
+
+void MorvikGalleryLocalMenu::forget()
+{
+    m_forgotten = true;
+    if (!parentWidget())
+        deleteLater();
+}
+
+QWidget* MorvikGalleryLocalMenu::itemAt(const QPoint& position) const
+{
+    for (QWidget* hit = childAt(position); hit && hit != this; hit = hit->parentWidget()) {
+        if (hit->parentWidget() == this)
+            return hit->testAttribute(Qt::WA_TransparentForMouseEvents) ? nullptr : hit;
+    }
+    return nullptr;
+}
+
+void MorvikGalleryLocalMenu::highlight(QWidget* itemView, bool on)
+{
+    itemView->setAttribute(Qt::WA_StyledBackground);
+    itemView->setStyleSheet(on ? QStringLiteral("background-color: %1;").arg(highlightColour.name())
+                               : QStringLiteral("background-color: transparent;"));
+    touchedHighlighted = on;
+}
+
+void MorvikGalleryLocalMenu::mousePressEvent(QMouseEvent* event)
+{
+    QWidget* itemView = itemAt(event->position().toPoint());
+    touched = itemView;
+    touchedHighlighted = false;
+    if (itemView)
+        highlight(itemView, true);
+}
+
+void MorvikGalleryLocalMenu::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget* itemView = touched;
+    if (!itemView)
+        return;
+    const bool inside = itemView->geometry().contains(event->position().toPoint());
+    if (!inside && touchedHighlighted)
+        highlight(itemView, false);
+    else if (inside && !touchedHighlighted)
+        highlight(itemView, true);
+}
+
+void MorvikGalleryLocalMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget* released = touched;
+    touched = nullptr;
+    if (!released || !released->geometry().contains(event->position().toPoint()))
+        return;
+    const int tag = released->property("tag").toInt();
+    platform::dispatch::after(actionDelay, this, [this, tag] { doWhatItDoes(tag); });
+}
+
+void MorvikGalleryLocalMenu::doWhatItDoes(int tag)
+{
+    switch (tag) {
+    case DetailsItem: {
+        platform::NavigationController* navigation = navigationFor(parentController());
+        platform::ViewController* screen = navigation ? MorvikGalleryScreens::makeProjectScreen(project()) : nullptr;
+        if (screen)
+            navigation->pushViewController(screen, true);
+        else
+            MorvikGalleryScreens::showNotAvailable(hostView(), platform::localized("The project screen"));
+        break;
+    }
+    case RenderedItem:
+        if (lastProjectClipCount < 1)
+            return;
+        if (auto* header = qobject_cast<MorvikGalleryLocalProject*>(parentWidget()))
+            header->toggleState();
+        animateOutAndRemove();
+        break;
+    case DeleteItem:
+        if (m_style == projectStyle)
+            showDeleteProjectConfirmation();
+        else
+            showDeleteRenderedConfirmation();
+        animateOutAndRemove();
+        break;
+    case DismissItem:
+        animateOutAndRemove();
+        break;
+    case WatchItem:
+        showRenderedMovie();
+        animateOutAndRemove();
+        break;
+    case PublishItem:
+        showUploadOptions();
+        animateOutAndRemove();
+        break;
+    case ZipItem:
+        prepareZipForiTunes(true);
+        animateOutAndRemove();
+        break;
+    default:
+        break;
+    }
+}
+
+void MorvikGalleryLocalMenu::showConfirmation(int responseCode, const QString& message)
+{
+    QWidget* host = hostView();
+    MorvikWidgetAlert* alert = host ? MorvikWidgetAlert::initWithStyle(1) : nullptr;
+    if (!alert)
+        return;
+    alert->setGeometry(host->rect());
+    alert->setDelegate(this);
+    alert->setResponseCode(responseCode);
+    alert->titleLabel()->setText(platform::localized("Confirm exclusion"));
+    alert->messageLabel()->setText(message);
+    platform::addSubview(host, alert);
+}
+
+void MorvikGalleryLocalMenu::showDeleteProjectConfirmation()
+{
+    if (const ProjectRecord* record = project())
+        showConfirmation(DeleteProjectResponse,
+                         platform::localized("Are you sure to exclude the whole project named %@?")
+                             .replace(QLatin1String("%@"), record->title()));
+}
+
+void MorvikGalleryLocalMenu::showDeleteRenderedConfirmation()
+{
+    if (const RenderedRecord* record = clip())
+        showConfirmation(DeleteRenderedResponse,
+                         platform::localized("Are you sure to exclude the rendered clip named %@?")
+                             .replace(QLatin1String("%@"), record->filename()));
+}
+
+void MorvikGalleryLocalMenu::alertDismissedWithResponse(int responseCode, int buttonCode)
+{
+    MorvikGalleryLocalController* list = parentController();
+    if (buttonCode != 1 || !list)
+        return;
+    switch (responseCode) {
+    case DeleteProjectResponse:
+        list->deleteProjectData(project(), m_parentIndex);
+        break;
+    case DeleteRenderedResponse:
+        list->deleteRenderedData(clip(), m_parentIndex);
+        break;
+    case ZipResponse:
+        zipAndSentToiTunes();
+        break;
+    default:
+        break;
+    }
+}
+
+void MorvikGalleryLocalMenu::showRenderedMovie()
+{
+    const RenderedRecord* record = clip();
+    const QUrl movie = record ? AppFolders::fileURLInLibrary(record->filepath()) : QUrl();
+    MorvikGalleryLocalController* list = parentController();
+    if (movie.isEmpty() || !list)
+        return;
+    if (watchedPlayer)
+        watchedPlayer->dismiss();
+    watchedPlayer = new platform::FullScreenMoviePlayer(movie);
+    platform::IdleTimer::shared().setDisabled(true);
+    connect(watchedPlayer, &platform::FullScreenMoviePlayer::playbackFinished, watchedPlayer,
+            [] { platform::IdleTimer::shared().setDisabled(false); });
+    watchedPlayer->prepareToPlay();
+    watchedPlayer->present(list->view());
+    watchedPlayer->play();
+}
+
+void MorvikGalleryLocalMenu::showUploadOptions()
+{
+    MorvikGalleryLocalController* list = parentController();
+    if (!list || !clip())
+        return;
+    MorvikPublishChoice::showInView(list->view(),
+                                    [self = QPointer<MorvikGalleryLocalMenu>(this)](int index) {
+                                        if (self)
+                                            self->actionSheet(index);
+                                    });
+}
+
+void MorvikGalleryLocalMenu::actionSheet(int buttonIndex)
+{
+    if (MorvikGalleryLocalController* list = parentController())
+        MorvikPublishChoice::answer(buttonIndex, clip(), list->view(), navigationFor(list));
+}
+
+void MorvikGalleryLocalMenu::uploadMorvikGallery()
+{
+    if (MorvikGalleryLocalController* list = parentController(); list && clip())
+        MorvikPublishChoice::uploadMorvikGallery(clip(), list->view(), navigationFor(list));
+}
+
+void MorvikGalleryLocalMenu::showShareUploaded()
+{
+    if (MorvikGalleryLocalController* list = parentController(); list && clip())
+        MorvikPublishChoice::showShareUploaded(clip(), list->view());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The work of a project's ZIP export, without a screen: every plain file directly in
+// the project folder goes into the archive under its bare name, in the folder's
+// order (by name); sub-folders (the rendered clips) are left out. The archive is
+// written under a temporary name in the target's folder and renamed into place only
+// when complete, so an earlier archive is replaced by a whole new one or not at all;
+// a failed export leaves no partial file. Runs on any thread; logs "Initing deflate
+// <folder>", "Pushing <file>" for each file and "Finished deflating".
+namespace MorvikZipExport {
+
+// Documents/<folder name>.zip for a project folder.
+QString archivePathFor(const QUrl& projectFolder, const QUrl& documentsFolder);
+
+// False, with `error` set, when the folder is missing, a file cannot be read or the
+// archive cannot be written in full.
+bool writeArchive(const QUrl& projectFolder, const QString& archivePath, QString* error);
+
+}  // namespace MorvikZipExport

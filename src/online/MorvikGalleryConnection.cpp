@@ -1,0 +1,48 @@
+#include "online/MorvikGalleryConnection.h"
+
+#include "online/MorvikGalleryServer.h"
+#include "platform/core/Log.h"
+
+MorvikGalleryConnection::~MorvikGalleryConnection() = default;
+
+bool MorvikGalleryConnection::post(const QString& path, const platform::net::FormFields& fields)
+{
+    if (platform::net::UrlConnection* running = m_connection)
+        running->cancel();
+    m_responseData.clear();
+    const platform::net::UrlRequest request =
+        platform::net::UrlRequest::formPost(MorvikGalleryServer::url(path), platform::net::formBody(fields));
+    m_connection = platform::net::UrlConnection::start(request, shared_from_this());
+    if (m_connection)
+        return true;
+    platform::log(QStringLiteral("Connection Failed"));
+    connectionFailed(std::nullopt);
+    return false;
+}
+
+void MorvikGalleryConnection::didReceiveResponse(platform::net::UrlConnection&)
+{
+    m_responseData.clear();
+    platform::log(QStringLiteral("Received response"));
+}
+
+void MorvikGalleryConnection::didReceiveData(platform::net::UrlConnection&, const QByteArray& data)
+{
+    m_responseData.append(data);
+    platform::log(QStringLiteral("Received data"));
+}
+
+void MorvikGalleryConnection::didFailWithError(platform::net::UrlConnection&, const platform::net::NetworkError& error)
+{
+    m_connection = nullptr;
+    if (logsFailures())
+        platform::log(QStringLiteral("connection error"));
+    connectionFailed(error);
+}
+
+void MorvikGalleryConnection::didFinishLoading(platform::net::UrlConnection&)
+{
+    m_connection = nullptr;
+    platform::log(QStringLiteral("connection success"));
+    answerReceived(m_responseData);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+
+#include "online/MorvikOnlineImageView.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace platform {
+class ClockAnimation;
+}
+
+// A clip's row in the online gallery, object 0 of "CellGalleryOnline" (reuse
+// identifier "GalleryOnlineCell"): thumbnail, title, description, uploader, date,
+// views, votes and five stars. A new cell slides down into its row.
+class MorvikGalleryOnlineCell : public platform::TableViewCell {
+    Q_OBJECT
+public:
+    static constexpr const char* identifier = "GalleryOnlineCell";
+    static constexpr const char* interfaceFile = "CellGalleryOnline";
+    static constexpr double slideInDuration = 0.5;
+
+    explicit MorvikGalleryOnlineCell(QWidget* parent = nullptr);
+    // Object 0 of the interface file, loaded afresh; null (logged) when it is missing.
+    static MorvikGalleryOnlineCell* create();
+
+    MorvikOnlineImageView* image() const { return requireOutlet<MorvikOnlineImageView>("image"); }
+    QLabel* title() const { return requireOutlet<QLabel>("title"); }
+    QLabel* description() const { return requireOutlet<QLabel>("description"); }
+    QLabel* user() const { return requireOutlet<QLabel>("user"); }
+    QLabel* date() const { return requireOutlet<QLabel>("date"); }
+    QLabel* visits() const { return requireOutlet<QLabel>("visits"); }
+    QLabel* votes() const { return requireOutlet<QLabel>("votes"); }
+    QWidget* starsContainer() const { return requireOutlet<QWidget>("starsContainer"); }
+    // The container's star views, in its own order.
+    QList<QLabel*> stars() const;
+
+    int rowIndex() const { return m_rowIndex; }
+    void setRowIndex(int row) { m_rowIndex = row; }
+
+    // Starts just above the table's top and slides down into row `row`.
+    void animateIn(int row);
+    bool isSliding() const { return !m_slide.isNull(); }
+    // Drops the thumbnail: its running fetch, its address and its image.
+    void clearThumbnail();
+
+    QRect frameForRow(const QRect& rowRect) const override;
+
+private:
+    int m_rowIndex = 0;
+    double m_slideProgress = 1.0;
+    mutable QRect m_rowRect;
+    QPointer<platform::ClockAnimation> m_slide;
+};

@@ -1,0 +1,167 @@
+#include "platform/media/CompositionExportSession.h"
+
+#include "platform/media/AacTrackWriter.h"
+#include "platform/media/AudioFileReader.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kBlockFrames = 4096;
+
+int firstVideoStream(AVFormatContext* input)
+{
+    return av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+}
+
+}  // namespace
+
+std::optional<MediaTime> movieDuration(const QString& moviePath)
+{
+    int error = 0;
+    ffmpeg::Input input = ffmpeg::openInput(moviePath, &error);
+    const int index = input ? firstVideoStream(input.get()) : -1;
+    if (index < 0)
+        return std::nullopt;
+    const AVStream* stream = input->streams[index];
+    if (stream->duration > 0 && stream->time_base.num == 1)
+        return MediaTime{stream->duration, stream->time_base.den};
+    if (stream->duration > 0)
+        return MediaTime{av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000}), 1000000};
+    if (input->duration > 0)
+        return MediaTime{input->duration, AV_TIME_BASE};
+    return std::nullopt;
+}
+
+bool MovieComposition::insertVideoTrack(const QString& moviePath)
+{
+    int error = 0;
+    ffmpeg::Input input = ffmpeg::openInput(moviePath, &error);
+    if (!input || firstVideoStream(input.get()) < 0)
+        return false;
+    m_videoPath = moviePath;
+    return true;
+}
+
+bool MovieComposition::insertAudioTrack(const QString& songPath, MediaTime start, MediaTime duration)
+{
+    AudioFileReader reader;
+    if (songPath.isEmpty() || reader.open(songPath) < 0 || start.value < 0 || duration.value < 0)
+        return false;
+    m_audioPath = songPath;
+    m_audioStart = start;
+    m_audioDuration = duration;
+    return true;
+}
+
+float AudioMixRamp::volumeAt(double seconds) const
+{
+    const double from = start.seconds();
+    const double length = duration.seconds();
+    if (seconds < from)
+        return startVolume;
+    if (length <= 0 || seconds >= from + length)
+        return endVolume;
+    return float(startVolume + (endVolume - startVolume) * ((seconds - from) / length));
+}
+
+CompositionExportSession::FileType CompositionExportSession::fileTypeForPath(const QString& moviePath)
+{
+    return QFileInfo(moviePath).suffix().compare(QLatin1String("mov"), Qt::CaseInsensitive) == 0
+               ? FileType::QuickTimeMovie
+               : FileType::MPEG4;
+}
+
+bool CompositionExportSession::write(const QString& path)
+{
+    int error = 0;
+    ffmpeg::Input movie = ffmpeg::openInput(m_composition.videoPath(), &error);
+    const int videoIndex = movie ? firstVideoStream(movie.get()) : -1;
+    if (videoIndex < 0)
+        return fail(QStringLiteral("cannot read the video of %1").arg(m_composition.videoPath()));
+    AVStream* videoIn = movie->streams[videoIndex];
+
+    const bool withSound = !m_composition.audioPath().isEmpty();
+    AudioFileReader song;
+    if (withSound) {
+        if (song.open(m_composition.audioPath()) < 0 || song.setClientFormat(kSampleRate, kChannels) < 0)
+            return fail(song.errorText());
+        song.skipTo(m_composition.audioStart().seconds());
+    }
+
+    ffmpeg::Output output;
+    const char* container = m_fileType == FileType::QuickTimeMovie ? "mov" : "mp4";
+    if ((error = output.open(path, container)) < 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, ffmpeg::errorText(error)));
+    AVStream* videoOut = avformat_new_stream(output.context(), nullptr);
+    if (!videoOut || (error = avcodec_parameters_copy(videoOut->codecpar, videoIn->codecpar)) < 0)
+        return fail(QStringLiteral("cannot add the video track"));
+    videoOut->codecpar->codec_tag = 0;
+    videoOut->time_base = videoIn->time_base;
+    AacTrackWriter sound;
+    if (withSound && !sound.open(output.context(), kSampleRate, kChannels))
+        return fail(sound.errorText());
+    if ((error = output.writeHeader(m_indexFirst)) < 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, ffmpeg::errorText(error)));
+
+    const qint64 soundFrames =
+        withSound ? qint64(std::llround(m_composition.audioDuration().seconds() * kSampleRate)) : 0;
+    qint64 soundWritten = 0;
+    std::vector<float> block(size_t(kBlockFrames) * kChannels);
+    bool songEnded = false;
+    // Sound up to `seconds` of the movie (all of it with a negative time).
+    const auto writeSoundUpTo = [&](double seconds) {
+        while (soundWritten < soundFrames && (seconds < 0 || double(soundWritten) / kSampleRate <= seconds)) {
+            const int wanted = int(std::min<qint64>(kBlockFrames, soundFrames - soundWritten));
+            qint64 got = songEnded ? 0 : song.read(block.data(), wanted);
+            if (got < 0)
+                return fail(song.errorText());
+            songEnded = songEnded || got < wanted;
+            std::fill(block.begin() + got * kChannels, block.begin() + qint64(wanted) * kChannels, 0.0f);
+            for (int i = 0; i < wanted; ++i) {
+                const float volume = m_ramp.volumeAt(double(soundWritten + i) / kSampleRate);
+                block[size_t(i) * 2] *= volume;
+                block[size_t(i) * 2 + 1] *= volume;
+            }
+            if (!sound.write(block.data(), wanted))
+                return fail(sound.errorText());
+            soundWritten += wanted;
+        }
+        return true;
+    };
+
+    ffmpeg::Packet packet(av_packet_alloc());
+    while ((error = av_read_frame(movie.get(), packet.get())) >= 0) {
+        if (isCancelled())
+            return false;
+        if (packet->stream_index != videoIndex) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const qint64 time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (withSound && time != AV_NOPTS_VALUE && !writeSoundUpTo(double(time) * av_q2d(videoIn->time_base)))
+            return false;
+        av_packet_rescale_ts(packet.get(), videoIn->time_base, videoOut->time_base);
+        packet->stream_index = videoOut->index;
+        packet->pos = -1;
+        if ((error = av_interleaved_write_frame(output.context(), packet.get())) < 0)
+            return fail(QStringLiteral("cannot write the video: %1").arg(ffmpeg::errorText(error)));
+    }
+    if (error != AVERROR_EOF)
+        return fail(QStringLiteral("cannot read the video: %1").arg(ffmpeg::errorText(error)));
+    if (withSound && !writeSoundUpTo(-1))
+        return false;
+    if (withSound && !sound.finish())
+        return fail(sound.errorText());
+    if ((error = output.writeTrailer()) < 0)
+        return fail(QStringLiteral("cannot complete %1: %2").arg(path, ffmpeg::errorText(error)));
+    return true;
+}
+
+}  // namespace platform

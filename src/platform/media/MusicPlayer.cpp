@@ -1,0 +1,67 @@
+#include "platform/media/MusicPlayer.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMediaPlayer>
+#include <cmath>
+
+namespace platform {
+
+MusicPlayer* MusicPlayer::applicationMusicPlayer()
+{
+    // Lives with the application object and goes with it.
+    static MusicPlayer* shared = new MusicPlayer(QCoreApplication::instance());
+    return shared;
+}
+
+MusicPlayer::MusicPlayer(QObject* parent)
+    : QObject(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+{
+    m_player->setAudioOutput(m_output);
+}
+
+void MusicPlayer::setQueueWithItemCollection(const MediaItemCollection& collection)
+{
+    const QUrl song = collection.isEmpty() ? QUrl() : collection.last().assetURL;
+    if (song == m_player->source())
+        return;
+    m_player->stop();
+    m_player->setSource(song);
+}
+
+void MusicPlayer::play()
+{
+    m_player->play();
+}
+
+void MusicPlayer::pause()
+{
+    m_player->pause();
+}
+
+void MusicPlayer::stop()
+{
+    m_player->stop();
+}
+
+bool MusicPlayer::isPlaying() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+double MusicPlayer::currentPlaybackTime() const
+{
+    return double(m_player->position()) / 1000.0;
+}
+
+void MusicPlayer::setCurrentPlaybackTime(double seconds)
+{
+    m_player->setPosition(qint64(std::llround(std::max(0.0, seconds) * 1000.0)));
+}
+
+QUrl MusicPlayer::queuedSong() const
+{
+    return m_player->source();
+}
+
+}  // namespace platform

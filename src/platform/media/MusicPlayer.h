@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/media/MusicLibrary.h"
+
+#include <QObject>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace platform {
+
+// The one music player of the application (over QMediaPlayer): a queue of one song,
+// play, pause, stop and the playback position. Main thread.
+class MusicPlayer : public QObject {
+    Q_OBJECT
+public:
+    static MusicPlayer* applicationMusicPlayer();
+
+    // The collection's last song becomes the queue; playback stops.
+    void setQueueWithItemCollection(const MediaItemCollection& collection);
+    void play();
+    void pause();
+    void stop();
+    bool isPlaying() const;
+    // Seconds into the queued song; 0 when stopped.
+    double currentPlaybackTime() const;
+    void setCurrentPlaybackTime(double seconds);
+    QUrl queuedSong() const;
+
+private:
+    explicit MusicPlayer(QObject* parent = nullptr);
+
+    QMediaPlayer* m_player;
+    QAudioOutput* m_output;
+};
+
+}  // namespace platform

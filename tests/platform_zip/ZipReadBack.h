@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Reads an archive back with minizip's reader and checks it with Info-ZIP's `unzip -t`,
+// for the tests of everything that writes one.
+namespace zip_testing {
+
+struct ReadEntry {
+    QString name;
+    QByteArray data;      // empty when not read
+    quint64 size = 0;     // as the directory records it
+    bool deflated = false;
+};
+
+// Every entry in directory order; with `withData`, each one inflated (the CRC is
+// checked by the reader). Empty, with `error` set, when the archive cannot be read.
+QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error);
+quint64 entryCountOf(const QString& path);
+
+// `zipinfo -l` of the archive: one line per entry with its sizes.
+QString unzipListing(const QString& path);
+
+// `unzip -t -qq` on the archive: its exit status (0 when every entry tests good), or
+// -1 when unzip could not run.
+int unzipTest(const QString& path, QString* output = nullptr);
+
+}  // namespace zip_testing
