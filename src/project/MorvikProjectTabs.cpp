@@ -1,7 +1,9 @@
 #include "project/MorvikProjectTabs.h"
 
 #include "project/MorvikEffectsViewController.h"
+#include "project/MorvikInfoViewController.h"
 #include "project/MorvikMusicViewController.h"
+#include "project/MorvikTrimViewController.h"
 #include "project/MorvikProjectViewController.h"
 #include "project/MorvikSoundtrackHooks.h"
 #include "render/MorvikRenderViewController.h"
@@ -34,8 +36,9 @@ platform::ViewController* create(int tag, MorvikProjectViewController* screen)
         return music;
     }
     case MorvikProjectViewController::InfoTab:
+        return MorvikInfoViewController::makeTab(screen);
     case MorvikProjectViewController::TrimTab:
-        return new platform::ViewController;
+        return MorvikTrimViewController::makeTab(screen);
     default:
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "ProjectScenes.h"
+#include "TabScenes.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -117,6 +118,7 @@ bool open(const QString& scene, platform::NavigationController& navigation)
     if (tab < buttons.size())
         buttons.at(int(tab))->click();
     waitForEffectPictures(screen->contentController());
+    TabScenes::waitForTabWorkers(screen->contentController());
     return true;
 }
 
