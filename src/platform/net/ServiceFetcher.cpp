@@ -1,5 +1,6 @@
 #include "platform/net/ServiceFetcher.h"
 
+#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -9,6 +10,16 @@
 
 namespace platform::net {
 
+bool isSafeForCredentials(const QUrl& url)
+{
+    if (!isWebAddress(url))
+        return false;
+    if (url.scheme().toLower() == QLatin1String("https"))
+        return true;
+    const QHostAddress address(url.host());
+    return url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
+}
+
 ServiceFetcher::ServiceFetcher(const QNetworkRequest& request, const QByteArray& verb, QObject* parent)
     : QObject(parent), m_request(request), m_verb(verb)
 {
@@ -16,11 +27,7 @@ ServiceFetcher::ServiceFetcher(const QNetworkRequest& request, const QByteArray&
 
 ServiceFetcher::~ServiceFetcher()
 {
-    if (QNetworkReply* reply = m_reply.data()) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropReply();
 }
 
 void ServiceFetcher::setBody(const QByteArray& body)
@@ -71,7 +78,19 @@ void ServiceFetcher::stop()
 {
     m_finished = {};
     m_sent = {};
+    // The connection closes now, not whenever the deferred delete comes round.
+    dropReply();
     deleteLater();
+}
+
+void ServiceFetcher::dropReply()
+{
+    if (QNetworkReply* reply = m_reply.data()) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 void ServiceFetcher::finish()

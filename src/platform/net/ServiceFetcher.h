@@ -13,7 +13,12 @@ class QHttpMultiPart;
 class QIODevice;
 class QNetworkReply;
 
+class QUrl;
+
 namespace platform::net {
+
+// Whether credentials may go to an address: https, or plain http to this machine.
+bool isSafeForCredentials(const QUrl& url);
 
 // What one call to a web service ended with. `failed()` for a connection that failed
 // and for every HTTP status of 300 or more (the body is kept for the log).
@@ -53,6 +58,7 @@ public:
 
 private:
     void finish();
+    void dropReply();
 
     QNetworkRequest m_request;
     QByteArray m_verb;

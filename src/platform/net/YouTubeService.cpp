@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QNetworkRequest>
 
@@ -18,22 +17,10 @@ namespace {
 constexpr const char* defaultSignIn = "https://www.google.com/accounts/ClientLogin";
 constexpr const char* defaultFeeds = "https://uploads.gdata.youtube.com/feeds/api/users";
 
-bool isLoopback(const QUrl& url)
-{
-    const QHostAddress address(url.host());
-    return url.host() == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
-}
-
-// Credentials travel only over TLS; plain http is left for a server on this machine.
-bool isSafeForSecrets(const QUrl& url)
-{
-    return isWebAddress(url) && (url.scheme().toLower() == QLatin1String("https") || isLoopback(url));
-}
-
 QUrl addressSetting(const UserDefaults& settings, const char* key, const char* fallback)
 {
     const QUrl url(settings.stringForKey(QString::fromLatin1(key)).trimmed());
-    return isSafeForSecrets(url) ? url : QUrl(QString::fromLatin1(fallback));
+    return isSafeForCredentials(url) ? url : QUrl(QString::fromLatin1(fallback));
 }
 
 // The sign-in answer is "Name=value" lines; the token is the "Auth" one.
@@ -123,7 +110,7 @@ void YouTubeUploadTicket::signIn()
     if (!m_finished)
         return;
     const QUrl address = m_service->m_addresses.signIn;
-    if (!m_service->hasUserCredentials() || !isSafeForSecrets(address) || !isSafeForSecrets(m_feed)) {
+    if (!m_service->hasUserCredentials() || !isSafeForCredentials(address) || !isSafeForCredentials(m_feed)) {
         finish(std::nullopt, YouTubeError{YouTubeError::Kind::SignIn, 0, QStringLiteral("No usable credentials or address")});
         return;
     }
