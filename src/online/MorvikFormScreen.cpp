@@ -18,9 +18,10 @@ const char* const formStyle = R"(
 #ViewUploadLogin, #ViewUploadSignup, #ViewUpload {
     background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #1d2733, stop: 1 #0b0f14); }
 #canvas, #inputContainer, #dataContainer { background: transparent; }
-QLabel { color: #e8edf2; background: transparent; font-size: 13px; }
+QLabel { color: #e8edf2; background: transparent; }
 QLabel#subLabel { color: #8fb8de; font-size: 12px; }
-QLabel#feedbackLabel, QLabel#feedback { color: #ffcf70; font-size: 11px; }
+QLabel#storeLabel, QLabel#loginLabel, QLabel#thanksLabel { font-size: 13px; }
+QLabel#feedbackLabel, QLabel#feedback { color: #ffcf70; font-size: 10px; }
 QLabel#agreementText { color: #93a4b6; }
 QLabel#thumbView { background: #0d1218; border: 1px solid #2c3a4b; }
 #navBar { background: #141b23; border-bottom: 1px solid rgba(255, 255, 255, 0.08); }
@@ -134,8 +135,10 @@ void MorvikFormScreen::layoutForWindow()
     }
     if (m_canvas) {
         const QSize size = portrait ? portraitCanvas : landscapeCanvas;
-        m_canvas->setGeometry(std::max(0, (screen->width() - size.width()) / 2),
-                              std::max(0, (screen->height() - size.height()) / 2), size.width(), size.height());
+        // Centred across, under the bar: a form reads from the top.
+        m_canvas->setGeometry(std::max(0, (screen->width() - size.width()) / 2), 0, size.width(), size.height());
+        if (m_subLabel)
+            place(m_subLabel, {0, m_subLabel->y()}, size.width());
     }
     placeControls(portrait);
 }

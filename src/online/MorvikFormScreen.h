@@ -15,7 +15,7 @@
 // interface files hold a bar ("navBar" with "backButton" and "navItem") and a
 // "canvas" drawn for the smallest portrait window; every resize puts the bar across
 // the window's top and the canvas, at its portrait (320 x 460) or landscape
-// (480 x 300) size, in the middle of the window, where the screen places its
+// (480 x 300) size, across the middle of the window, where the screen places its
 // controls for that shape (placeControls). The text fields are given in order:
 // Return moves from one to the next (fieldReturned says what the last does), Escape
 // goes back (navigationHeaderTapped), and no field ever takes a line break.

@@ -100,6 +100,12 @@ void MorvikUploadViewController::placeControls(bool portrait)
             m_thumbnail.scaled(thumb->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+void MorvikUploadViewController::lastFieldReturned()
+{
+    resignActiveField();
+    startUploadHandler();
+}
+
 void MorvikUploadViewController::startUploadHandler()
 {
     setFeedback(QString());

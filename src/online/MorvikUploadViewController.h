@@ -43,6 +43,7 @@ public:
 
 protected:
     void placeControls(bool portrait) override;
+    void lastFieldReturned() override;
     void cancelUpload() override;
     void completeAlertAnswered(int buttonCode) override;
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "OnlineScenes.h"
+#include "PublishScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -42,13 +43,15 @@ QStringList examples()
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
-           + OnlineScenes::examples();
+           + OnlineScenes::examples() + PublishScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
     if (OnlineScenes::handles(scene))
         return OnlineScenes::open(scene, navigation);
+    if (PublishScenes::handles(scene))
+        return PublishScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)
         return fail(QStringLiteral("No such screen: %1").arg(scene));
