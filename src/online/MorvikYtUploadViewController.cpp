@@ -46,9 +46,11 @@ MorvikYtUploadViewController::~MorvikYtUploadViewController()
 YouTubeService& MorvikYtUploadViewController::youTubeService(const QString& userName, const QString& password)
 {
     static QPointer<YouTubeService> service;
+    const auto addresses = platform::net::YouTubeAddresses::fromSettings(platform::UserDefaults::standard());
     if (!service)
-        service = new YouTubeService(platform::net::YouTubeAddresses::fromSettings(platform::UserDefaults::standard()),
-                                     QCoreApplication::instance());
+        service = new YouTubeService(addresses, QCoreApplication::instance());
+    // The settings may have moved the service since the last upload.
+    service->setAddresses(addresses);
     service->setUserCredentials(userName, password);
     service->setDeveloperKey(developerKey());
     return *service;

@@ -85,6 +85,7 @@ public:
     explicit YouTubeService(const YouTubeAddresses& addresses, QObject* parent = nullptr);
 
     const YouTubeAddresses& addresses() const { return m_addresses; }
+    void setAddresses(const YouTubeAddresses& addresses) { m_addresses = addresses; }
 
     // Empty texts stand for no credentials.
     void setUserCredentials(const QString& userName, const QString& password);
