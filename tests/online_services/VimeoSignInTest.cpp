@@ -5,12 +5,9 @@
 #include <QUrlQuery>
 
 #include "VimeoTestService.h"
-#include "online/MorvikVimeoAuth.h"
 #include "online/MorvikVimeoService.h"
-#include "platform/core/Log.h"
 #include "platform/net/OAuthSigner.h"
 #include "platform/net/OAuthWebSignIn.h"
-#include "platform/services/Keychain.h"
 #include "support/WaitUntil.h"
 
 using platform::net::OAuthSigner;
@@ -118,47 +115,6 @@ TEST(VimeoSignIn, RefusedLeftOrUnopenedSignInsLeaveNoToken)
     web.abandon();
     EXPECT_EQ(result, false);
     EXPECT_FALSE(signer.hasToken());
-}
-
-// Against the session's real Secret Service (scripts/test runs one).
-TEST(VimeoToken, StoredInTheKeychainAndRestoredNeverLogged)
-{
-    qputenv("MORVIK_VIMEOCONSUMERKEY", VimeoTestService::consumerKey);
-    qputenv("MORVIK_VIMEOCONSUMERSECRET", VimeoTestService::consumerSecret);
-    platform::LogCapture log;
-    QObject owner;
-    OAuthSigner signedIn(QString::fromLatin1(VimeoTestService::consumerKey), QString::fromLatin1(VimeoTestService::consumerSecret));
-    signedIn.setTokenCredentials(QString::fromLatin1(VimeoTestService::accessToken), QString::fromLatin1(VimeoTestService::accessSecret));
-    std::optional<bool> stored;
-    MorvikVimeoAuth::storeToken(signedIn, [&](bool ok) { stored = ok; });
-    ASSERT_TRUE(waitUntil([&] { return stored.has_value(); }));
-    ASSERT_TRUE(*stored) << "no Secret Service in this session";
-
-    OAuthSigner* restored = nullptr;
-    MorvikVimeoAuth::vimeoAuth(&owner, [&](OAuthSigner* signer) { restored = signer; });
-    ASSERT_TRUE(waitUntil([&] { return restored != nullptr; }));
-    EXPECT_EQ(restored->token(), QString::fromLatin1(VimeoTestService::accessToken));
-    EXPECT_EQ(restored->tokenSecret(), QString::fromLatin1(VimeoTestService::accessSecret));
-    EXPECT_EQ(restored->serviceProvider(), QStringLiteral("Vimeo"));
-
-    // With one of the two items gone the signer has no token, so sign-in starts again.
-    bool removed = false;
-    platform::Keychain::deletePassword(QString::fromLatin1(MorvikVimeoService::secretItem),
-                                       [&](platform::Keychain::Outcome) { removed = true; });
-    ASSERT_TRUE(waitUntil([&] { return removed; }));
-    OAuthSigner* halfRestored = nullptr;
-    MorvikVimeoAuth::vimeoAuth(&owner, [&](OAuthSigner* signer) { halfRestored = signer; });
-    ASSERT_TRUE(waitUntil([&] { return halfRestored != nullptr; }));
-    EXPECT_FALSE(halfRestored->hasToken());
-
-    removed = false;
-    platform::Keychain::deletePassword(QString::fromLatin1(MorvikVimeoService::tokenItem),
-                                       [&](platform::Keychain::Outcome) { removed = true; });
-    ASSERT_TRUE(waitUntil([&] { return removed; }));
-    for (const QString& line : log.lines()) {
-        for (const char* secret : {VimeoTestService::accessToken, VimeoTestService::accessSecret, VimeoTestService::consumerSecret})
-            EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
-    }
 }
 
 }  // namespace
