@@ -5,6 +5,7 @@
 
 #include "OnlineScenes.h"
 #include "PublishScenes.h"
+#include "VideoScenes.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "settings/MorvikSettingsDetailsViewController.h"
@@ -43,7 +44,7 @@ QStringList examples()
     return QStringList{QStringLiteral("settings"), QStringLiteral("settings/renderquality"), QStringLiteral("settings/renderfps"),
             QStringLiteral("settings/captureresolution/fullsensor"), QStringLiteral("settings/othershare"),
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
-           + OnlineScenes::examples() + PublishScenes::examples();
+           + OnlineScenes::examples() + PublishScenes::examples() + VideoScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -52,6 +53,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
         return OnlineScenes::open(scene, navigation);
     if (PublishScenes::handles(scene))
         return PublishScenes::open(scene, navigation);
+    if (VideoScenes::handles(scene))
+        return VideoScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) != QLatin1String("settings") || steps.size() > 3)
         return fail(QStringLiteral("No such screen: %1").arg(scene));
