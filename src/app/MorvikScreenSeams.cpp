@@ -6,6 +6,8 @@
 #include "online/MorvikGalleryOnlineController.h"
 #include "online/MorvikLoginViewController.h"
 #include "online/MorvikUploadViewController.h"
+#include "online/MorvikVimeoUploadViewController.h"
+#include "online/MorvikYtUploadViewController.h"
 #include "project/MorvikProjectViewController.h"
 #include "render/MorvikRenderThread.h"
 
@@ -30,6 +32,12 @@ void installPublishDestinations()
         auto* upload = screenForClip<MorvikUploadViewController>(clip);
         upload->setLoggedId(loggedId);
         return upload;
+    });
+    MorvikPublishDestinations::setFactory(Screen::YouTube, [](RenderedRecord* clip, int) {
+        return screenForClip<MorvikYtUploadViewController>(clip);
+    });
+    MorvikPublishDestinations::setFactory(Screen::Vimeo, [](RenderedRecord* clip, int) {
+        return screenForClip<MorvikVimeoUploadViewController>(clip);
     });
 }
 

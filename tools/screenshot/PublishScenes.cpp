@@ -19,9 +19,8 @@
 #include "platform/ui/NavigationController.h"
 
 namespace PublishScenes {
-namespace {
 
-// A clip of the scratch Library with a drawn thumbnail; no movie is needed to show the form.
+// No movie is needed to show a form.
 RenderedRecord* sampleClip()
 {
     const QString folder = AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("/Projects/sample/rendered");
@@ -58,8 +57,6 @@ RenderedRecord* sampleClip()
     context.save();
     return clip;
 }
-
-}  // namespace
 
 QStringList examples()
 {

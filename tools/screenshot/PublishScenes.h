@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class RenderedRecord;
+
 namespace platform {
 class NavigationController;
 }
@@ -15,5 +17,7 @@ namespace PublishScenes {
 QStringList examples();
 bool handles(const QString& scene);
 bool open(const QString& scene, platform::NavigationController& navigation);
+// A clip of the scratch Library with a drawn thumbnail.
+RenderedRecord* sampleClip();
 
 }  // namespace PublishScenes

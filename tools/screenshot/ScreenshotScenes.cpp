@@ -8,6 +8,7 @@
 #include "ProjectScenes.h"
 #include "PublishScenes.h"
 #include "SoundtrackScenes.h"
+#include "VideoScenes.h"
 #include "app/MorvikMainViewController.h"
 #include "capture/MorvikCaptureMenu.h"
 #include "capture/MorvikCaptureViewController.h"
@@ -92,7 +93,7 @@ QStringList examples()
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
            + ProjectScenes::examples() + SoundtrackScenes::examples()
            + GalleryScenes::examples() + OnlineScenes::examples()
-           + PublishScenes::examples();
+           + PublishScenes::examples() + VideoScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -105,6 +106,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
         return OnlineScenes::open(scene, navigation);
     if (PublishScenes::handles(scene))
         return PublishScenes::open(scene, navigation);
+    if (VideoScenes::handles(scene))
+        return VideoScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("main"))
         return openMain(steps, navigation);
