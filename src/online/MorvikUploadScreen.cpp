@@ -58,6 +58,17 @@ void MorvikUploadScreen::finishUpload()
     platform::IdleTimer::shared().setDisabled(false);
 }
 
+void MorvikUploadScreen::showUploadCompleteAlert(const char* message)
+{
+    MorvikWidgetAlert* alert = makeAlert(0, "Upload Complete", message);
+    if (!alert)
+        return;
+    alert->setResponseCode(completeResponse);
+    alert->setDelegate(this);
+    if (QPushButton* great = alert->firstButton())
+        great->setText(MorvikWidgetAlert::buttonTitle(platform::localized("Great !")));
+}
+
 MorvikWidgetAlert* MorvikUploadScreen::makeAlert(int style, const char* title, const char* message)
 {
     MorvikWidgetAlert* alert = MorvikWidgetAlert::initWithStyle(style);

@@ -49,6 +49,8 @@ protected:
     void showFailedAlert();
     // An alert over the screen, shown on a later pass of the main loop.
     MorvikWidgetAlert* makeAlert(int style, const char* title, const char* message);
+    // "Upload Complete" with `message` and a "Great !" button, answered with code 5.
+    void showUploadCompleteAlert(const char* message);
 
     // Stops the running upload so that none of its handlers runs.
     virtual void cancelUpload() = 0;

@@ -156,14 +156,7 @@ void MorvikVimeoUploadViewController::handleErrorWithText(const std::optional<QS
 void MorvikVimeoUploadViewController::showSuccessAlert()
 {
     finishUpload();
-    MorvikWidgetAlert* alert = makeAlert(
-        0, "Upload Complete", "Your clip will appear in your Vimeo channel in a few moments\n\nThank you for sharing !");
-    if (!alert)
-        return;
-    alert->setResponseCode(completeResponse);
-    alert->setDelegate(this);
-    if (QPushButton* great = alert->firstButton())
-        great->setText(MorvikWidgetAlert::buttonTitle(platform::localized("Great !")));
+    showUploadCompleteAlert("Your clip will appear in your Vimeo channel in a few moments\n\nThank you for sharing !");
 }
 
 void MorvikVimeoUploadViewController::progressDismissedWithCode(int code, int buttonCode)

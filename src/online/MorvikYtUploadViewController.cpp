@@ -225,14 +225,7 @@ void MorvikYtUploadViewController::finished(bool succeeded)
 
 void MorvikYtUploadViewController::showSuccessAlert()
 {
-    MorvikWidgetAlert* alert = makeAlert(
-        0, "Upload Complete", "Your clip will appear in your YouTube channel in a few moments\n\nThank you for sharing !");
-    if (!alert)
-        return;
-    alert->setResponseCode(completeResponse);
-    alert->setDelegate(this);
-    if (QPushButton* great = alert->firstButton())
-        great->setText(MorvikWidgetAlert::buttonTitle(platform::localized("Great !")));
+    showUploadCompleteAlert("Your clip will appear in your YouTube channel in a few moments\n\nThank you for sharing !");
 }
 
 void MorvikYtUploadViewController::progressDismissedWithCode(int code, int buttonCode)
