@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -78,17 +79,24 @@ int main(int argc, char** argv)
 
     if (arguments.value(0) == QLatin1String("--all") && arguments.size() == 2) {
         const QDir folder(arguments.at(1));
+        bool failed = false;
         for (const QSize size : {QSize(360, 640), QSize(800, 1280), QSize(1280, 800)}) {
             for (const QString& scene : ScreenshotScenes::examples()) {
                 const QString file = folder.filePath(QStringLiteral("%1-%2x%3.png")
                                                          .arg(QString(scene).replace(QLatin1Char('/'), QLatin1Char('-')))
                                                          .arg(size.width())
                                                          .arg(size.height()));
-                if (const int status = drawScene(scene, size, file, store); status != 0)
-                    return status;
+                // Each scene in a process of its own, as a fresh launch shows it: scenes
+                // leave class-wide state behind (a chosen song, an open picker).
+                const QStringList drawOne{QStringLiteral("--size"),
+                                          QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), scene, file};
+                if (QProcess::execute(QCoreApplication::applicationFilePath(), drawOne) != 0) {
+                    QTextStream(stderr) << "Could not draw " << scene << '\n';
+                    failed = true;
+                }
             }
         }
-        return 0;
+        return failed ? 1 : 0;
     }
     QSize size = platform::Window::defaultSize;
     QStringList rest = arguments;
