@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "platform/core/Log.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/net/AsyncImageView.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageLoader.h"
@@ -215,6 +216,8 @@ TEST_F(ImageLoaderTest, WebImagesAreFetchedDecodedAtTheViewsSizeAndCachedButFail
 
 TEST_F(ImageLoaderTest, AWebLoadCancelledBeforeTheAnswerHangsUpAndNeverAnswers)
 {
+    // Held still, so only the cancel can end the requests, never their timeout.
+    platform::ManualClock clock;
     GalleryTestServer server;
     const QByteArray path = "/_thumbs/slow.jpg";
     server.setAnswer(path, {{}, 200, {}, true});
