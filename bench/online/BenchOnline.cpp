@@ -20,8 +20,9 @@
 #include "online/MorvikGalleryOnlineController.h"
 #include "online/MorvikGalleryOnlineRequest.h"
 #include "online/MorvikGalleryServer.h"
-#include "online/MorvikOnlineImageView.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/net/AsyncImageView.h"
+#include "platform/net/ImageCache.h"
 #include "platform/ui/TableView.h"
 #include "support/GalleryTestServer.h"
 
@@ -101,11 +102,13 @@ void writeThumbnails(const QString& folder)
 double ourThumbnails()
 {
     QWidget window;
-    std::vector<MorvikOnlineImageView*> views;
+    std::vector<platform::net::AsyncImageView*> views;
+    // Each round fetches and decodes, as curl fetches, rather than reading the cache.
+    platform::net::ImageCache::shared().clear();
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < screenful; ++i) {
-        auto* view = new MorvikOnlineImageView(&window);
+        auto* view = new platform::net::AsyncImageView(&window);
         view->resize(96, 72);
         view->setImageURL(MorvikGalleryServer::thumbnailUrl(QStringLiteral("clip_%1").arg(i)));
         views.push_back(view);

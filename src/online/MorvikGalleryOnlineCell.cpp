@@ -36,7 +36,7 @@ void MorvikGalleryOnlineCell::animateIn(int row)
 
 void MorvikGalleryOnlineCell::clearThumbnail()
 {
-    MorvikOnlineImageView* view = image();
+    platform::net::AsyncImageView* view = image();
     view->setImageURL({});
     view->setImage({});
 }

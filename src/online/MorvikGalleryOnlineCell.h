@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QRect>
 
-#include "online/MorvikOnlineImageView.h"
+#include "platform/net/AsyncImageView.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace platform {
@@ -26,7 +26,7 @@ public:
     // Object 0 of the interface file, loaded afresh; null (logged) when it is missing.
     static MorvikGalleryOnlineCell* create();
 
-    MorvikOnlineImageView* image() const { return requireOutlet<MorvikOnlineImageView>("image"); }
+    platform::net::AsyncImageView* image() const { return requireOutlet<platform::net::AsyncImageView>("image"); }
     QLabel* title() const { return requireOutlet<QLabel>("title"); }
     QLabel* description() const { return requireOutlet<QLabel>("description"); }
     QLabel* user() const { return requireOutlet<QLabel>("user"); }

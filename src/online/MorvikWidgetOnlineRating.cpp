@@ -49,10 +49,10 @@ void MorvikWidgetOnlineRating::awakeFromInterfaceFile()
     m_dismissButton = findChild<QPushButton*>(QStringLiteral("dismissButton"));
     m_confirmLabel = findChild<QLabel*>(QStringLiteral("confirmLabel"));
     m_dismissLabel = findChild<QLabel*>(QStringLiteral("dismissLabel"));
-    m_thumbView = findChild<MorvikOnlineImageView*>(QStringLiteral("thumbView"));
+    m_thumbView = findChild<platform::net::AsyncImageView*>(QStringLiteral("thumbView"));
     if (!m_thumbView) {
         platform::log(QStringLiteral("The rating panel lacks its thumbView"));
-        m_thumbView = new MorvikOnlineImageView(this);
+        m_thumbView = new platform::net::AsyncImageView(this);
         m_thumbView->hide();
     }
     for (const char* name : starNames) {

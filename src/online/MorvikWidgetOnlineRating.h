@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "online/MorvikOnlineImageView.h"
+#include "platform/net/AsyncImageView.h"
 #include "online/MorvikRatingWidgetProtocol.h"
 #include "widgets/MorvikModalPanel.h"
 #include "widgets/MorvikRowMenu.h"
@@ -34,7 +34,7 @@ public:
     QPushButton* dismissButton() const { return m_dismissButton; }
     QLabel* confirmLabel() const { return m_confirmLabel; }
     QLabel* dismissLabel() const { return m_dismissLabel; }
-    MorvikOnlineImageView* thumbView() const { return m_thumbView; }
+    platform::net::AsyncImageView* thumbView() const { return m_thumbView; }
 
     MorvikRatingWidgetProtocol* delegate() const { return m_delegate.get(); }
     void setDelegate(MorvikRatingWidgetProtocol* delegate);
@@ -54,7 +54,7 @@ private:
     QPushButton* m_dismissButton = nullptr;
     QLabel* m_confirmLabel = nullptr;
     QLabel* m_dismissLabel = nullptr;
-    MorvikOnlineImageView* m_thumbView = nullptr;
+    platform::net::AsyncImageView* m_thumbView = nullptr;
     MorvikWeakDelegate<MorvikRatingWidgetProtocol> m_delegate;
     MorvikRowMenu::Hold m_menuHold;
     int m_rating = 0;

@@ -35,7 +35,7 @@ TEST(OnlineInterfaceFiles, TheCellHasItsOutletsAndFiveStars)
     EXPECT_EQ(cell->reuseIdentifier(), QString::fromLatin1(MorvikGalleryOnlineCell::identifier));
     for (const char* name : {"title", "description", "user", "date", "visits", "votes"})
         EXPECT_TRUE(cell->findChild<QLabel*>(QString::fromLatin1(name))) << name;
-    EXPECT_TRUE(cell->findChild<MorvikOnlineImageView*>(QStringLiteral("image")));
+    EXPECT_TRUE(cell->findChild<platform::net::AsyncImageView*>(QStringLiteral("image")));
     EXPECT_EQ(cell->stars().size(), 5);
     EXPECT_TRUE(logged.lines().isEmpty()) << logged.lines().join(QLatin1Char('\n')).toStdString();
 }
@@ -73,7 +73,7 @@ TEST(OnlineInterfaceFiles, TheStarPanelHasItsStarsAndButtons)
     EXPECT_FALSE(panel->rateButton()->isEnabled());
     EXPECT_TRUE(panel->confirmLabel());
     EXPECT_TRUE(panel->dismissLabel());
-    EXPECT_TRUE(panel->findChild<MorvikOnlineImageView*>(QStringLiteral("thumbView")));
+    EXPECT_TRUE(panel->findChild<platform::net::AsyncImageView*>(QStringLiteral("thumbView")));
     // Like every modal panel, it fits the short side of the window either way up.
     EXPECT_LE(panel->contentView()->width(), 320);
     EXPECT_LE(panel->contentView()->height(), 320);

@@ -1,15 +1,18 @@
 // The image loader: file images decoded in the background at the view's size, the
-// shared cache on, off and emptied, cancelled and superseded loads, and addresses that
-// give no image.
+// shared cache on, off and emptied, cancelled and superseded loads, addresses that
+// give no image, and images fetched from the loopback gallery server.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 
 #include "platform/core/Log.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/net/AsyncImageView.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageLoader.h"
+#include "support/GalleryTestServer.h"
 #include "support/TestDirs.h"
 #include "support/WaitUntil.h"
 
@@ -18,6 +21,8 @@ namespace {
 using platform::net::AsyncImageView;
 using platform::net::ImageCache;
 using platform::net::ImageLoader;
+using testing_support::CannedAnswer;
+using testing_support::GalleryTestServer;
 using testing_support::waitUntil;
 
 class ImageLoaderTest : public ::testing::Test {
@@ -36,6 +41,19 @@ protected:
         const QString path = scratch.filePath(name);
         EXPECT_TRUE(image.save(path, "JPEG", 90));
         return QUrl::fromLocalFile(path);
+    }
+    static QByteArray jpegBytes(QColor colour)
+    {
+        QImage image(QSize(1920, 1080), QImage::Format_RGB32);
+        image.fill(colour);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "JPEG", 90));
+        return buffer.data();
+    }
+    static QUrl at(const GalleryTestServer& server, const QByteArray& path)
+    {
+        return server.baseUrl().resolved(QUrl(QString::fromLatin1(path)));
     }
     AsyncImageView* view(QSize size = {80, 60})
     {
@@ -135,7 +153,7 @@ TEST_F(ImageLoaderTest, AddressesThatGiveNoImageSaySoAndLeaveTheViewEmpty)
     const Case cases[] = {
         {"a missing file", QUrl::fromLocalFile(scratch.filePath(QStringLiteral("gone.jpg"))), "gone.jpg"},
         {"a file that is no image", QUrl::fromLocalFile(text), "notes.jpg"},
-        {"a web address", QUrl(QStringLiteral("https://example.org/thumb.jpg")), "only file addresses"},
+        {"an address of another kind", QUrl(QStringLiteral("ftp://example.org/thumb.jpg")), "only file and web addresses"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +165,79 @@ TEST_F(ImageLoaderTest, AddressesThatGiveNoImageSaySoAndLeaveTheViewEmpty)
         EXPECT_TRUE(thumb->image().isNull());
         EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.logged))) << log.lines().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(ImageLoaderTest, WebImagesAreFetchedDecodedAtTheViewsSizeAndCachedButFailuresAreNot)
+{
+    struct Case {
+        const char* name;
+        CannedAnswer answer;
+        bool shows;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a JPEG thumbnail", {jpegBytes(Qt::red), 200, QByteArrayLiteral("image/jpeg")}, true, ""},
+        {"a missing thumbnail", {QByteArrayLiteral("no such file"), 404}, false, "HTTP status 404"},
+        {"a page that is no image", {QByteArrayLiteral("<html>busy</html>"), 200}, false, "not readable"},
+    };
+    GalleryTestServer server;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = "/_thumbs/case_" + QByteArray::number(index++) + ".jpg";
+        server.setAnswer(path, c.answer);
+        const QUrl url = at(server, path);
+        platform::LogCapture log;
+
+        AsyncImageView* first = view();
+        QSignalSpy loaded(first, &AsyncImageView::imageLoaded);
+        first->setImageURL(url);
+        EXPECT_TRUE(first->isLoading());
+        ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
+        ASSERT_EQ(!first->image().isNull(), c.shows);
+        if (c.shows) {
+            EXPECT_LE(qMax(first->image().width(), first->image().height()), first->decodeSide());
+            EXPECT_GT(centre(first).red(), 200);
+        } else {
+            const QString lines = log.lines().join(QLatin1Char('\n'));
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(c.logged)) && lines.contains(url.toString())) << lines.toStdString();
+        }
+
+        AsyncImageView* second = view();
+        QSignalSpy loadedAgain(second, &AsyncImageView::imageLoaded);
+        second->setImageURL(url);
+        if (c.shows)
+            EXPECT_FALSE(second->image().isNull()) << "answered from the cache at once";
+        else
+            ASSERT_TRUE(waitUntil([&] { return loadedAgain.count() == 1; }));
+        EXPECT_EQ(server.requestsTo(path).size(), c.shows ? 1 : 2) << "only images are cached";
+    }
+}
+
+TEST_F(ImageLoaderTest, AWebLoadCancelledBeforeTheAnswerHangsUpAndNeverAnswers)
+{
+    // Held still, so only the cancel can end the requests, never their timeout.
+    platform::ManualClock clock;
+    GalleryTestServer server;
+    const QByteArray path = "/_thumbs/slow.jpg";
+    server.setAnswer(path, {{}, 200, {}, true});
+    const QUrl url = at(server, path);
+
+    AsyncImageView* thumb = view();
+    QSignalSpy loaded(thumb, &AsyncImageView::imageLoaded);
+    thumb->setImageURL(url);
+    int answers = 0;
+    ImageLoader::shared().load(url, 80, &host, [&](const QImage&) { ++answers; });
+    ASSERT_TRUE(waitUntil([&] { return server.heldConnections() == 2; }));
+
+    thumb->cancelImageLoad();
+    ImageLoader::shared().cancelLoadingURL(url);
+    EXPECT_EQ(ImageLoader::shared().pendingCount(), 0);
+    // Both requests are dropped at the client, so nothing can answer them any more.
+    ASSERT_TRUE(waitUntil([&] { return server.heldConnections() == 0; }));
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(thumb->image().isNull());
 }
 
 }  // namespace

@@ -71,12 +71,16 @@ QImage readImageFile(const QString& path, int maxPixelSize)
         log(QStringLiteral("Image file not readable: %1 (%2)").arg(path, file.errorString()));
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    return decodeImageData(file.readAll(), path, maxPixelSize);
+}
+
+QImage decodeImageData(const QByteArray& bytes, const QString& source, int maxPixelSize)
+{
     if (bytes.isEmpty()) {
-        log(QStringLiteral("Image file empty: %1").arg(path));
+        log(QStringLiteral("Image file empty: %1").arg(source));
         return {};
     }
-    const QImage image = looksLikeJpeg(bytes) ? readJpeg(path, bytes, maxPixelSize) : readWithQt(path, bytes);
+    const QImage image = looksLikeJpeg(bytes) ? readJpeg(source, bytes, maxPixelSize) : readWithQt(source, bytes);
     return fitWithin(image, maxPixelSize);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -12,5 +13,9 @@ namespace platform::image {
 // that is missing, empty, not an image or cannot be decoded gives a null image and
 // a log line; a truncated JPEG gives what could be decoded, also with a log line.
 QImage readImageFile(const QString& path, int maxPixelSize = 0);
+
+// Decodes an image held in memory the same way; `source` names it in log lines (a
+// path, an address). Any thread.
+QImage decodeImageData(const QByteArray& bytes, const QString& source, int maxPixelSize = 0);
 
 }  // namespace platform::image

@@ -2,12 +2,19 @@
 
 #include "platform/core/Log.h"
 #include "platform/image/ImageFile.h"
+#include "platform/net/DataFetch.h"
 #include "platform/net/ImageCache.h"
+#include "platform/net/UrlConnection.h"
 
 namespace platform::net {
 namespace {
 
 constexpr int decodingThreads = 4;
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
 
 }  // namespace
 
@@ -42,25 +49,54 @@ quint64 ImageLoader::load(const QUrl& url, int maxSide, QObject* receiver, Done 
         done(cached);
         return 0;
     }
-    if (!url.isLocalFile()) {
-        log(QStringLiteral("Image not loaded: only file addresses are read: %1").arg(url.toString()));
+    if (!url.isLocalFile() && !isWebAddress(url)) {
+        log(QStringLiteral("Image not loaded: only file and web addresses are read: %1").arg(url.toString()));
         done(QImage());
         return 0;
     }
     const quint64 id = m_next++;
     auto cancelled = std::make_shared<std::atomic_bool>(false);
-    m_pending.insert(id, Pending{url, maxSide, receiver, std::move(done), cancelled});
-    const QString path = url.toLocalFile();
-    m_workers.start([this, id, path, maxSide, cancelled] {
+    m_pending.insert(id, Pending{url, maxSide, receiver, std::move(done), cancelled, {}});
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        decodeInBackground(id, [path, maxSide] { return image::readImageFile(path, maxSide); });
+    } else {
+        fetch(id, url, maxSide);
+    }
+    return id;
+}
+
+void ImageLoader::fetch(quint64 load, const QUrl& url, int maxSide)
+{
+    // A cancelled connection never answers, so only live loads get here.
+    m_pending[load].fetch = fetchData(url, this, [this, load, url, maxSide](const std::optional<QByteArray>& body) {
+        if (!body) {
+            finish(load, QImage());
+            return;
+        }
+        const auto found = m_pending.find(load);
+        if (found != m_pending.end())
+            found->fetch = nullptr;
+        decodeInBackground(load, [bytes = *body, source = url.toString(), maxSide] {
+            return image::decodeImageData(bytes, source, maxSide);
+        });
+    });
+}
+
+void ImageLoader::decodeInBackground(quint64 load, std::function<QImage()> decode)
+{
+    const auto found = m_pending.constFind(load);
+    if (found == m_pending.cend())
+        return;
+    m_workers.start([this, load, decode = std::move(decode), cancelled = found->cancelled] {
         if (cancelled->load())
             return;
-        QImage image = image::readImageFile(path, maxSide);
+        QImage image = decode();
         if (cancelled->load())
             return;
-        QMetaObject::invokeMethod(this, [this, id, image = std::move(image)] { finish(id, image); },
+        QMetaObject::invokeMethod(this, [this, load, image = std::move(image)] { finish(load, image); },
                                   Qt::QueuedConnection);
     });
-    return id;
 }
 
 void ImageLoader::finish(quint64 load, const QImage& image)
@@ -82,7 +118,7 @@ void ImageLoader::cancel(quint64 load)
     const auto found = m_pending.constFind(load);
     if (found == m_pending.cend())
         return;
-    found->cancelled->store(true);
+    stop(*found);
     m_pending.erase(found);
 }
 
@@ -90,12 +126,19 @@ void ImageLoader::cancelLoadingURL(const QUrl& url)
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->url == url) {
-            it->cancelled->store(true);
+            stop(*it);
             it = m_pending.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void ImageLoader::stop(const Pending& pending)
+{
+    pending.cancelled->store(true);
+    if (UrlConnection* connection = pending.fetch)
+        connection->cancel();
 }
 
 }  // namespace platform::net

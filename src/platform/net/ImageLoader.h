@@ -13,9 +13,12 @@
 
 namespace platform::net {
 
-// Loads images from addresses in the background: file addresses are read and decoded
-// by the image layer straight to the size asked for (a thumbnail, not the whole
-// frame). Results come back on the main thread; a loaded image goes into the shared
+class UrlConnection;
+
+// Loads images from addresses in the background: file addresses are read, and http
+// and https ones fetched, then decoded by the image layer straight to the size asked
+// for (a thumbnail, not the whole frame) on the loader's own threads. Results come
+// back on the main thread; a loaded image goes into the shared
 // ImageCache (when it is on), and a later load of the same address and size is
 // answered from there at once. Main thread only, but for the decoding itself.
 class ImageLoader : public QObject {
@@ -47,8 +50,12 @@ private:
         QPointer<QObject> receiver;
         Done done;
         std::shared_ptr<std::atomic_bool> cancelled;
+        QPointer<UrlConnection> fetch;  // while a web address is being fetched
     };
+    void fetch(quint64 load, const QUrl& url, int maxSide);
+    void decodeInBackground(quint64 load, std::function<QImage()> decode);
     void finish(quint64 load, const QImage& image);
+    static void stop(const Pending& pending);
 
     QThreadPool m_workers;
     QHash<quint64, Pending> m_pending;
