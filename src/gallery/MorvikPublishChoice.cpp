@@ -14,6 +14,7 @@
 #include "platform/services/SharePanel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
+#include "widgets/MorvikShareDescription.h"
 #include "widgets/MorvikStyleLoader.h"
 #include "widgets/MorvikWidgetAlert.h"
 
@@ -145,7 +146,7 @@ void MorvikPublishChoice::showShareUploaded(RenderedRecord* clip, QWidget* host)
     const ProjectRecord* project = clip->project();
     platform::SharePanel::present(
         host, {QUrl(clip->uploadpath().value_or(QString())), project ? project->title() : QString(),
-               platform::localized("Capture astonishing time lapse videos with Morvik, available for iOS and Android")});
+               MorvikShareDescription::text()});
 }
 
 void MorvikPublishChoice::uploadMorvikGallery(RenderedRecord* clip, QWidget* host,

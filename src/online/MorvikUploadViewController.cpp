@@ -19,11 +19,10 @@
 #include "platform/services/SharePanel.h"
 #include "platform/ui/NavigationController.h"
 #include "util/MorvikImageUtils.h"
+#include "widgets/MorvikShareDescription.h"
 #include "widgets/MorvikWidgetAlert.h"
 
 namespace {
-
-const char* const shareDescription = "Capture astonishing time lapse videos with Morvik, available for iOS and Android";
 
 // The screens an upload comes back to; named, as the gallery and project screens are
 // built apart from the online screens.
@@ -206,7 +205,7 @@ void MorvikUploadViewController::shareUploadedPage()
     QWidget* host = shownNext && shownNext != this ? shownNext->view() : view();
     const ProjectRecord* project = clip->project();
     platform::SharePanel::present(host, {QUrl(page), project ? project->title() : QString(),
-                                         platform::localized(shareDescription)});
+                                         MorvikShareDescription::text()});
 }
 
 void MorvikUploadViewController::navigationHeaderTapped()

@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "platform/core/Localize.h"
+#include "widgets/MorvikShareDescription.h"
 #include "widgets/MorvikStoreReview.h"
 
 namespace SettingsLinks {
@@ -29,7 +30,7 @@ platform::ShareItem appShareItem()
     QUrl site = QUrl::fromUserInput(QString::fromLatin1(build::webAddress));
     site.setScheme(QStringLiteral("https"));
     return {site, platform::localized("Morvik for iOS and Android"),
-            platform::localized("Capture astonishing time lapse videos with Morvik, available for iOS and Android")};
+            MorvikShareDescription::text()};
 }
 
 QString feedbackAddress()
