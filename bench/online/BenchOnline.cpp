@@ -31,12 +31,6 @@ namespace {
 constexpr int rounds = 5;
 constexpr int screenful = 30;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 template <class Done>
 bool serveUntil(Done done)
 {
@@ -164,7 +158,7 @@ int main(int argc, char** argv)
         if (small.back() < 0 || large.back() < 0 || ours.back() < 0 || curl.back() < 0)
             return 1;
     }
-    std::printf("online list ratio: %.2f\n", median(large) / median(small));
-    std::printf("thumbnail fetch ratio: %.2f\n", median(ours) / median(curl));
+    std::printf("online list ratio: %.2f\n", bench_support::median(large) / bench_support::median(small));
+    std::printf("thumbnail fetch ratio: %.2f\n", bench_support::median(ours) / bench_support::median(curl));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -105,12 +106,6 @@ qsizetype storedFrames(const QString& path)
     return projects.size() == 1 ? projects.front()->frames().size() : -1;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Seconds to open the store up to its context (the file check included), median of
 // `times` openings.
 double timeOpening(const QString& path, int times)
@@ -123,7 +118,7 @@ double timeOpening(const QString& path, int times)
         stack.managedObjectContext();
         seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
-    return median(seconds);
+    return bench_support::median(seconds);
 }
 
 }  // namespace
@@ -175,8 +170,8 @@ int main(int argc, char** argv)
         ourTimes.push_back(ourSeconds);
         shellTimes.push_back(shellSeconds);
     }
-    const double ourSeconds = median(ourTimes);
-    const double shellSeconds = median(shellTimes);
+    const double ourSeconds = bench_support::median(ourTimes);
+    const double shellSeconds = bench_support::median(shellTimes);
     std::printf("our context:   %.3f s (%.1f us per save)\n", ourSeconds, ourSeconds * 1e6 / frames);
     std::printf("sqlite3 shell: %.3f s (%.1f us per save)\n", shellSeconds, shellSeconds * 1e6 / frames);
     std::printf("store save ratio: %.2f\n", ourSeconds / shellSeconds);

@@ -51,12 +51,6 @@ int fail(const char* why)
     return 1;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
-}
-
 QString projectFolder()
 {
     return AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + kName;
@@ -203,7 +197,7 @@ int main(int argc, char** argv)
         peers.append(*peer);
     }
     std::printf("strip of %lld pictures: %.2f ms; vipsthumbnail -s 150: %.2f ms\n",
-                static_cast<long long>(shownFiles.size()), median(ours) * 1000.0, median(peers) * 1000.0);
+                static_cast<long long>(shownFiles.size()), bench_support::median(ours) * 1000.0, bench_support::median(peers) * 1000.0);
     // What the decodes alone cost, one after the other as the strip makes them.
     QElapsedTimer decodes;
     decodes.start();
@@ -211,7 +205,7 @@ int main(int argc, char** argv)
         MorvikImageUtils::resizeCGImageToSize(file, MorvikTrimViewController::thumbPixels);
     std::printf("  of which decoding the %lld pictures: %.2f ms\n", static_cast<long long>(shownFiles.size()),
                 double(decodes.nsecsElapsed()) / 1e6);
-    std::printf("strip ratio: %.3f\n", median(ours) / median(peers));
+    std::printf("strip ratio: %.3f\n", bench_support::median(ours) / bench_support::median(peers));
     std::fflush(stdout);
 
     const QString folder = projectFolder();
@@ -228,9 +222,9 @@ int main(int argc, char** argv)
             return fail("du failed");
         peers.append(*peer);
     }
-    std::printf("folder walk: %.2f ms (%s); du -sb: %.2f ms\n", median(ours) * 1000.0,
-                qPrintable(MorvikInfoTexts::sizeText(bytes)), median(peers) * 1000.0);
-    std::printf("folder size ratio: %.3f\n", median(ours) / median(peers));
+    std::printf("folder walk: %.2f ms (%s); du -sb: %.2f ms\n", bench_support::median(ours) * 1000.0,
+                qPrintable(MorvikInfoTexts::sizeText(bytes)), bench_support::median(peers) * 1000.0);
+    std::printf("folder size ratio: %.3f\n", bench_support::median(ours) / bench_support::median(peers));
     navigation.popToRootViewControllerAnimated(false);
     return 0;
 }

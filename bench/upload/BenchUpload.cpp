@@ -102,12 +102,6 @@ bool writeMovie(const QString& path, qint64 megabytes)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +152,7 @@ int main(int argc, char** argv)
         std::printf("round %d: ours %.3f s, curl %.3f s, peak %lld kB (%lld MB) / %lld kB (%lld MB)\n", round + 1,
                     upload->seconds, *curl, upload->peakKb, megabytes, smallUpload->peakKb, megabytes / 10);
     }
-    std::printf("upload ratio: %.3f\n", median(ours) / median(peer));
-    std::printf("upload memory ratio: %.3f\n", median(largePeaks) / median(smallPeaks));
+    std::printf("upload ratio: %.3f\n", bench_support::median(ours) / bench_support::median(peer));
+    std::printf("upload memory ratio: %.3f\n", bench_support::median(largePeaks) / bench_support::median(smallPeaks));
     return 0;
 }

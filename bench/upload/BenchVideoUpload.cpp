@@ -98,12 +98,6 @@ bool writeMovie(const QString& path, qint64 megabytes)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -153,7 +147,7 @@ int main(int argc, char** argv)
             std::printf("%s round %d: peak %lld kB (%lld MB) / %lld kB (%lld MB)\n", service, round + 1, *largePeak,
                         megabytes, *smallPeak, megabytes / 10);
         }
-        std::printf("%s upload memory ratio: %.3f\n", service, median(largePeaks) / median(smallPeaks));
+        std::printf("%s upload memory ratio: %.3f\n", service, bench_support::median(largePeaks) / bench_support::median(smallPeaks));
     }
     return 0;
 }
