@@ -22,7 +22,8 @@ public:
     void changeLabelFromMenu(int, const QString&, const QString&) override {}
     bool isStopMotion() const override { return false; }
     void stopRecordingAudio() override {}
-    void createErrorAlert() override {}
+    void createErrorAlert(platform::WriteCause) override {}
+    void showCapturePausedAlert(platform::WriteCause) override {}
     void toggleMenuVisible() override {}
     bool isVisible() const override { return true; }
     void adjustLayoutToOrientation(int) override {}

@@ -40,6 +40,9 @@ std::unique_ptr<MorvikAppDelegate> makeDelegate()
     platform::Log::installQtMessageHandler();
     platform::Log::setFile(dataFolder + QStringLiteral("morvik.log"));
     ProjectStore::shared().setUnresolvedErrorNotice(ProjectStoreNotice::show);
+    ProjectStore::shared().setStoreNotice(ProjectStoreNotice::tell);
+    if (instance->isFolderReadOnly())
+        ProjectStoreNotice::tellFolderReadOnly(dataFolder);
     return std::make_unique<MorvikAppDelegate>();
 }
 

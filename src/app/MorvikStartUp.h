@@ -6,7 +6,9 @@ class MorvikAppDelegate;
 
 // What the entry point does once the application object exists and before the
 // launch: claims the data folder for this process, opens the log there, has the store
-// tell the user before a fatal store error ends the app, and makes the delegate.
+// tell the user before a fatal store error ends the app and when it opens read-only or
+// empty beside project folders (a data folder found read-only is told once the window
+// is up), and makes the delegate.
 namespace MorvikStartUp {
 
 // Null when another process runs on the same data folder: that one has been asked to

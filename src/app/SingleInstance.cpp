@@ -50,7 +50,9 @@ SingleInstance* SingleInstance::claim(const QString& dataFolder, QObject* parent
     }
     if (lock->error() != QLockFile::LockFailedError) {
         platform::log(QStringLiteral("No lock file in %1: another launch is not kept out").arg(dataFolder));
-        return new SingleInstance(nullptr, parent);
+        auto* unguarded = new SingleInstance(nullptr, parent);
+        unguarded->m_folderReadOnly = lock->error() == QLockFile::PermissionError;
+        return unguarded;
     }
     if (askRunningInstance(serverName(dataFolder)))
         platform::log(QStringLiteral("Morvik is already running on %1: its window is brought forward").arg(dataFolder));

@@ -20,6 +20,9 @@ public:
     static SingleInstance* claim(const QString& dataFolder, QObject* parent);
     ~SingleInstance() override;
 
+    // No lock could be made because the folder refuses writes.
+    bool isFolderReadOnly() const { return m_folderReadOnly; }
+
     // Where the running instance listens for a folder.
     static QString serverName(const QString& dataFolder);
 
@@ -32,5 +35,6 @@ private:
     void listen(const QString& name);
 
     std::unique_ptr<QLockFile> m_lock;
+    bool m_folderReadOnly = false;
     QLocalServer* m_server = nullptr;
 };

@@ -3,9 +3,12 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <filesystem>
+#include <system_error>
 
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
@@ -45,8 +48,9 @@ void removeEmptyFolder(const QString& folder)
 
 }  // namespace
 
-std::optional<NewProject> createProject(const std::function<bool()>& stillCapturing)
+std::optional<NewProject> createProject(const std::function<bool()>& stillCapturing, platform::WriteCause* cause)
 {
+    *cause = platform::WriteCause::Unknown;
     // The store and the new record's row first: a store that cannot be opened or read
     // ends the app before a folder is made.
     platform::store::ManagedObjectContext& store = context();
@@ -60,8 +64,13 @@ std::optional<NewProject> createProject(const std::function<bool()>& stillCaptur
     const QString folder =
         AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + name;
     const bool existed = QDir().exists(folder);
-    if (!QDir().mkpath(folder)) {
+    std::error_code madeError;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), madeError);
+    if (madeError || !QFileInfo(folder).isDir()) {
         platform::log(QStringLiteral("Project directory creation failed"));
+        if (madeError)
+            platform::log(QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(madeError.message())));
+        *cause = platform::writeCauseForErrno(madeError.value());
         store.deleteObject(project);
         return std::nullopt;
     }
@@ -79,24 +88,40 @@ std::optional<NewProject> createProject(const std::function<bool()>& stillCaptur
     project->setResolution(platform::UserDefaults::standard().stringForKey(QStringLiteral("captureresolution")));
     if (!stillCapturing())
         return giveUp(QStringLiteral("Project creation aborted"));
-    if (!store.save())
+    QString error;
+    if (!store.save(&error, cause)) {
+        platform::log(QStringLiteral("Project not saved: %1").arg(error));
         return giveUp(QStringLiteral("Project creation failed"));
+    }
     platform::log(QStringLiteral("Project creation success"));
     return NewProject{project, folder};
 }
 
-void addFrame(ProjectRecord* project, const QString& filePath)
+bool addFrame(ProjectRecord* project, const QString& filePath, platform::WriteCause* cause)
 {
+    *cause = platform::WriteCause::Unknown;
     FrameRecord* frame = FrameRecord::insertNew(context());
     if (!frame) {
         platform::log(QStringLiteral("Frame creation failed"));
-        return;
+        return true;
     }
     frame->setFilename(QFileInfo(filePath).fileName());
     frame->setFilepath(CaptureFiles::storedPath(filePath));
     frame->setTimestamp(QDateTime::currentDateTime());
     frame->setProject(project);
-    platform::log(context().save() ? QStringLiteral("Frame creation success") : QStringLiteral("Frame creation failed"));
+    QString error;
+    if (context().save(&error, cause)) {
+        platform::log(QStringLiteral("Frame creation success"));
+        return true;
+    }
+    platform::log(QStringLiteral("Frame creation failed"));
+    platform::log(QStringLiteral("Frame not saved: %1").arg(error));
+    if (*cause == platform::WriteCause::Unknown)
+        return true;
+    // No later save can be counted on to write it: the frame goes, so the project
+    // keeps as many records as files.
+    context().deleteObject(frame);
+    return false;
 }
 
 void writeThumbnail(ProjectRecord* project, int maxSize, double quality)
@@ -117,9 +142,10 @@ void writeThumbnail(ProjectRecord* project, int maxSize, double quality)
     // A frame that cannot be read or a thumbnail that cannot be written is not shown
     // to the user; the gallery then falls back to the first frame.
     const QByteArray jpeg = jpegOf(MorvikImageUtils::resizeCGImageToSize(source.toLocalFile(), float(maxSize)), quality);
-    QString error;
+    CaptureFiles::WriteError error;
     if (jpeg.isEmpty() || !CaptureFiles::writeAtomically(thumbnail, jpeg, &error))
-        platform::log(QStringLiteral("Thumbnail not written: %1").arg(error.isEmpty() ? source.toLocalFile() : error));
+        platform::log(
+            QStringLiteral("Thumbnail not written: %1").arg(error.text.isEmpty() ? source.toLocalFile() : error.text));
     project->setThumbpath(CaptureFiles::storedPath(thumbnail));
     platform::log(QStringLiteral("Thumb saved at %1").arg(*project->thumbpath()));
     context().save();

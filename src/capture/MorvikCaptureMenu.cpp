@@ -9,11 +9,11 @@
 #include <QPixmap>
 #include <QUrl>
 
-#include "BuildSettings.h"
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
+#include "capture/MorvikCaptureAlertTexts.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikCaptureViewController.h"
 #include "capture/MorvikClapTrigger.h"
@@ -345,16 +345,9 @@ bool MorvikCaptureMenu::refuseWhileCapturing(bool refused, const char* message)
 {
     if (!refused)
         return false;
-    MorvikWidgetAlert* alert = MorvikWidgetAlert::initWithStyle(0);
-    if (!alert)
-        return true;
-    if (QLabel* title = alert->titleLabel())
-        title->setText(platform::localized("Capture is running"));
-    if (QLabel* text = alert->messageLabel())
-        text->setText(platform::localized(message));
-    if (QPushButton* ok = alert->firstButton())
-        ok->setText(MorvikWidgetAlert::buttonTitle(platform::localized("Ok")));
-    addToScreen(alert);
+    if (MorvikWidgetAlert* alert =
+            MorvikWidgetAlert::initWithMessage(platform::localized("Capture is running"), platform::localized(message)))
+        addToScreen(alert);
     return true;
 }
 
@@ -512,19 +505,21 @@ void MorvikCaptureMenu::toggleMenuVisible()
                                                 [this](const QVariant& value) { move(value.toPoint()); });
 }
 
-void MorvikCaptureMenu::createErrorAlert()
+void MorvikCaptureMenu::createErrorAlert(platform::WriteCause cause)
 {
-    MorvikWidgetAlert* alert = MorvikWidgetAlert::initWithStyle(0);
+    const MorvikCaptureAlertTexts::Texts texts = MorvikCaptureAlertTexts::projectFailed(cause);
+    MorvikWidgetAlert* alert = MorvikWidgetAlert::initWithMessage(texts.title, texts.message);
     if (!alert)
         return;
-    if (QLabel* title = alert->titleLabel())
-        title->setText(QStringLiteral("Error on content"));
-    if (QLabel* text = alert->messageLabel())
-        text->setText(platform::localized("An error ocurred when trying to create your project data, please report this error to ")
-                      + QString::fromLatin1(build::feedbackAddress) + QStringLiteral(".\n\n")
-                      + platform::localized("Sorry for the inconvenience !"));
     alert->setDelegate(this);
     addToScreen(alert);
+}
+
+void MorvikCaptureMenu::showCapturePausedAlert(platform::WriteCause cause)
+{
+    const MorvikCaptureAlertTexts::Texts texts = MorvikCaptureAlertTexts::capturePaused(cause);
+    if (MorvikWidgetAlert* alert = MorvikWidgetAlert::initWithMessage(texts.title, texts.message))
+        addToScreen(alert);
 }
 
 void MorvikCaptureMenu::alertDismissedWithResponse(int, int)

@@ -82,7 +82,8 @@ public:
     void changeLabelFromMenu(int item, const QString& text, const QString& imagePath) override;
     bool isStopMotion() const override { return m_isStopMotion; }
     void stopRecordingAudio() override;
-    void createErrorAlert() override;
+    void createErrorAlert(platform::WriteCause cause) override;
+    void showCapturePausedAlert(platform::WriteCause cause) override;
     void toggleMenuVisible() override;
     bool isVisible() const override { return m_isVisible; }
     void adjustLayoutToOrientation(int orientation) override;

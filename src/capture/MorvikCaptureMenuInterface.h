@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/core/WriteCause.h"
+
 // What the capture thread and the capture screen ask of the capture menu, the bar
 // of five items over the preview. Implemented by the menu widget (a QObject).
 class MorvikCaptureMenuInterface {
@@ -13,8 +15,12 @@ public:
     virtual bool isStopMotion() const = 0;
     // Ends the clap trigger of a stop-motion capture.
     virtual void stopRecordingAudio() = 0;
-    // The capture-failed alert; its dismissal ends the capture screen.
-    virtual void createErrorAlert() = 0;
+    // The capture-failed alert, in the words of the cause when it is known; its
+    // dismissal ends the capture screen.
+    virtual void createErrorAlert(platform::WriteCause cause) = 0;
+    // The capture has been paused after its last stored frame, since no more can be
+    // stored for that cause; the alert leaves the capture paused.
+    virtual void showCapturePausedAlert(platform::WriteCause cause) = 0;
 
     // Slides the menu out of or into view.
     virtual void toggleMenuVisible() = 0;

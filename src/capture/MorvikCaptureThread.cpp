@@ -196,8 +196,9 @@ void MorvikCaptureThread::begin()
 
     bool created = false;
     platform::dispatch::mainSync([&] {
+        platform::WriteCause cause = platform::WriteCause::Unknown;
         const std::optional<CaptureRecords::NewProject> project =
-            CaptureRecords::createProject([this] { return m_isCapturing.load(); });
+            CaptureRecords::createProject([this] { return m_isCapturing.load(); }, &cause);
         if (project) {
             m_currentProject = project->record;
             m_projectFolder = project->folderPath;
@@ -211,7 +212,7 @@ void MorvikCaptureThread::begin()
         if (MorvikCaptureThreadProtocol* d = delegate())
             d->showElapsedMessage(QString());
         if (MorvikCaptureMenuInterface* captureMenu = menu())
-            captureMenu->createErrorAlert();
+            captureMenu->createErrorAlert(cause);
     });
     if (!created)
         return;
@@ -258,10 +259,13 @@ void MorvikCaptureThread::stillArrived(const QString& filePath,
         m_stillInProgress = false;
         return;
     }
-    QString error;
+    CaptureFiles::WriteError error;
     if (!CaptureFiles::writeAtomically(
             filePath, platform::camera::StillImageOutput::jpegStillImageDataRepresentation(*sample), &error)) {
-        platform::log(QStringLiteral("Image not saved: %1").arg(error));
+        platform::log(QStringLiteral("Image not saved: %1").arg(error.text));
+        // Paused before the loop may ask again: a full disk would refuse every frame.
+        if (error.cause != platform::WriteCause::Unknown)
+            platform::dispatch::mainSync([&] { pauseForUnstorableFrames(error.cause); });
         m_stillInProgress = false;
         return;
     }
@@ -283,7 +287,12 @@ void MorvikCaptureThread::frameStored(const QString& filePath)
         QFile::remove(filePath);
         return;
     }
-    CaptureRecords::addFrame(m_currentProject, filePath);
+    platform::WriteCause cause = platform::WriteCause::Unknown;
+    if (!CaptureRecords::addFrame(m_currentProject, filePath, &cause)) {
+        QFile::remove(filePath);
+        pauseForUnstorableFrames(cause);
+        return;
+    }
     ++m_capturedFrames;
     if (m_isCapturing) {
         if (MorvikCaptureThreadProtocol* d = delegate()) {
@@ -297,6 +306,15 @@ void MorvikCaptureThread::frameStored(const QString& filePath)
     }
     if (MorvikCaptureMenuInterface* captureMenu = menu(); captureMenu && captureMenu->isStopMotion())
         setCapturePaused(true);
+}
+
+void MorvikCaptureThread::pauseForUnstorableFrames(platform::WriteCause cause)
+{
+    if (!m_isCapturing)
+        return;
+    setCapturePaused(true);
+    if (MorvikCaptureMenuInterface* captureMenu = menu())
+        captureMenu->showCapturePausedAlert(cause);
 }
 
 bool MorvikCaptureThread::limitReached()

@@ -7,6 +7,7 @@
 
 #include "capture/MorvikCaptureMenuInterface.h"
 #include "capture/MorvikCaptureThreadProtocol.h"
+#include "platform/core/WriteCause.h"
 #include "widgets/MorvikWeakDelegate.h"
 
 class ProjectRecord;
@@ -22,8 +23,10 @@ struct StillImageSample;
 // has the project made, then asks the camera for a still once per interval. Each still
 // is written, exactly as the camera delivered it, to "Image<n>.jpg" in the project
 // folder (temporary file, then rename), and the main thread records and counts it,
-// tests the limits and pauses a stop-motion capture. At the stop it writes the
-// project's thumbnail and reports the project.
+// tests the limits and pauses a stop-motion capture. A frame whose file or record
+// cannot be written for a full or read-only disk is taken back and pauses the capture
+// with the menu's alert, so the project keeps as many records as files. At the stop
+// it writes the project's thumbnail and reports the project.
 //
 // One capture runs at a time: the interval, the start delay and the limits are the
 // class's. Every time the thread waits it sleeps on Clock::current(). Made with
@@ -81,6 +84,7 @@ private:
     void requestStill(const QString& fileName);
     void stillArrived(const QString& filePath, const std::shared_ptr<const platform::camera::StillImageSample>& sample);
     void frameStored(const QString& filePath);
+    void pauseForUnstorableFrames(platform::WriteCause cause);
     bool limitReached();
     void startElapsedTimer();
     void elapsedTick();

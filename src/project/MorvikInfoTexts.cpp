@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/Localize.h"
+
 namespace MorvikInfoTexts {
 
 QString spanText(double seconds)
@@ -87,6 +89,23 @@ DateFormatter::DateFormatter(const QLocale& locale) : m_locale(locale)
 QString DateFormatter::stringFromDate(const QDateTime& date) const
 {
     return m_locale.toString(date, m_format);
+}
+
+QString titleNotSavedText(platform::WriteCause cause, const QString& kept)
+{
+    switch (cause) {
+    case platform::WriteCause::NoSpace:
+        return platform::localized("The title could not be saved because the disk is full. The project keeps its "
+                                   "title \"%1\".")
+            .arg(kept);
+    case platform::WriteCause::ReadOnly:
+        return platform::localized("The title could not be saved because the project store cannot be written. The "
+                                   "project keeps its title \"%1\".")
+            .arg(kept);
+    case platform::WriteCause::Unknown:
+        break;
+    }
+    return platform::localized("The title could not be saved. The project keeps its title \"%1\".").arg(kept);
 }
 
 }  // namespace MorvikInfoTexts

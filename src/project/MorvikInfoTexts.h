@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/core/WriteCause.h"
+
 // The texts of the info tab, from the project's values. Any thread.
 namespace MorvikInfoTexts {
 
@@ -22,6 +24,9 @@ QString sizeText(std::uint64_t bytes);
 // links (not followed) and folders themselves. An item that cannot be read counts 0;
 // a folder that cannot be listed gives 0.
 std::uint64_t folderSize(const QString& folder);
+
+// The message of a title the store did not take; `kept` is the title the project keeps.
+QString titleNotSavedText(platform::WriteCause cause, const QString& kept);
 
 // A medium date with a short time in the locale's own order ("19 Dec 2026, 04:12").
 class DateFormatter {

@@ -21,6 +21,8 @@
 #include "project/MorvikInfoTexts.h"
 #include "project/MorvikProjectViewController.h"
 #include "project/MorvikTabLayout.h"
+#include "platform/ui/PopPanel.h"
+#include "widgets/MorvikWidgetAlert.h"
 
 namespace {
 
@@ -212,10 +214,35 @@ void MorvikInfoViewController::textFieldDidEndEditing()
     QLineEdit* field = titleLabel();
     if (!project || !field)
         return;
-    // Stored as typed, an empty title included; a failed save keeps the field's text.
-    project->setTitle(field->text());
-    ProjectStore::shared().managedObjectContext()->save();
+    // Stored as typed, an empty title included.
+    const QString stored = project->title();
+    if (field->text() != stored) {
+        project->setTitle(field->text());
+        QString error;
+        platform::WriteCause cause = platform::WriteCause::Unknown;
+        if (!ProjectStore::shared().managedObjectContext()->save(&error, &cause)) {
+            // A title the store did not take is not shown as made.
+            platform::log(QStringLiteral("Title not saved: %1").arg(error));
+            project->setTitle(stored);
+            field->setText(stored);
+            showTitleNotSaved(cause, stored);
+        }
+    }
     layoutViews();
+}
+
+void MorvikInfoViewController::showTitleNotSaved(platform::WriteCause cause, const QString& kept)
+{
+    MorvikProjectViewController* screen = projectController();
+    QWidget* host = screen && screen->isViewLoaded() ? screen->view() : nullptr;
+    MorvikWidgetAlert* alert =
+        host ? MorvikWidgetAlert::initWithMessage(platform::localized("Title not saved"),
+                                                  MorvikInfoTexts::titleNotSavedText(cause, kept))
+             : nullptr;
+    if (!alert)
+        return;
+    alert->setGeometry(host->rect());
+    platform::addSubview(host, alert);
 }
 
 void MorvikInfoViewController::viewDidUnload()

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "platform/core/WriteCause.h"
 #include "platform/ui/ViewController.h"
 
 class MorvikProjectViewController;
@@ -9,7 +10,8 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
-// The project screen's first tab: the editable title (stored when editing ends), the
+// The project screen's first tab: the editable title (stored when editing ends; a
+// title the store does not take is put back to the stored one, with an alert), the
 // capture date, the frame count with the time the capture spanned, the resolution
 // with the folder's size on disk (summed on a worker), and the Loop switch of the
 // preview. The texts are refreshed each time the tab is about to be shown.
@@ -62,6 +64,7 @@ protected:
 
 private:
     void showTitle();
+    void showTitleNotSaved(platform::WriteCause cause, const QString& kept);
     void showResolution();
     void layoutViews();
 

@@ -46,6 +46,17 @@ MorvikWidgetAlert* MorvikWidgetAlert::initWithStyle(int style)
     return alert;
 }
 
+MorvikWidgetAlert* MorvikWidgetAlert::initWithMessage(const QString& title, const QString& message)
+{
+    MorvikWidgetAlert* alert = initWithStyle(0);
+    if (!alert)
+        return nullptr;
+    alert->titleLabel()->setText(title);
+    alert->messageLabel()->setText(message);
+    alert->firstButton()->setText(buttonTitle(platform::localized("Ok")));
+    return alert;
+}
+
 QString MorvikWidgetAlert::buttonTitle(const QString& title)
 {
     return QStringLiteral("  %1").arg(title);

@@ -36,6 +36,10 @@ public:
     // file has no alert there. Becomes the current alert style of all alerts.
     static MorvikWidgetAlert* initWithStyle(int style);
 
+    // The one-button alert most failures use: title, message and "Ok", no delegate.
+    // Null (logged) when the interface file has none; the owner adds it to its view.
+    static MorvikWidgetAlert* initWithMessage(const QString& title, const QString& message);
+
     // A button title as most owners write it: "  %1".
     static QString buttonTitle(const QString& title);
 

@@ -4,13 +4,10 @@
 // "left" once the capture screen is gone, "not started" when another instance holds
 // the data folder. Used by StoreFailureTest.
 #include <QApplication>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QSet>
 #include <QTimer>
-#include <cstdio>
 
+#include "ProbeAlerts.h"
 #include "app/MorvikAppDelegate.h"
 #include "app/MorvikStartUp.h"
 #include "capture/MorvikCaptureMenu.h"
@@ -20,20 +17,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "widgets/MorvikWidgetAlert.h"
 
 namespace {
 
-void print(const QString& line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QString textOf(const QLabel* label)
-{
-    return label ? label->text().replace(QLatin1Char('\n'), QStringLiteral("\\n")) : QString();
-}
+using probe::print;
 
 void setUpCapture()
 {
@@ -68,7 +55,7 @@ int main(int argc, char** argv)
     navigation->pushViewController(capture, false);
 
     bool started = false;
-    QSet<MorvikWidgetAlert*> answered;
+    probe::AlertAnswerer answerer(delegate->window());
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!started) {
@@ -80,14 +67,7 @@ int main(int argc, char** argv)
             menu->handleThreadState();
             return;
         }
-        for (MorvikWidgetAlert* alert : delegate->window()->findChildren<MorvikWidgetAlert*>()) {
-            if (answered.contains(alert) || !alert->isVisible())
-                continue;
-            answered.insert(alert);
-            print(QStringLiteral("alert\t%1\t%2").arg(textOf(alert->titleLabel()), textOf(alert->messageLabel())));
-            // Pressed once it has popped in, as a user would.
-            QTimer::singleShot(600, alert, [alert] { alert->firstButton()->click(); });
-        }
+        answerer.poll();
         if (!screen || navigation->topViewController() != screen) {
             print(QStringLiteral("left"));
             QCoreApplication::exit(0);

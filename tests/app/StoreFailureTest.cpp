@@ -1,8 +1,9 @@
-// The capture start over a store the app cannot use, run as the app runs it in a
-// process of its own: the user is told, the store stays byte for byte as it was, and
-// no empty project folder is left behind.
+// The app over a store it cannot use or cannot write, run as the app runs it in a
+// process of its own: the user is told why, the store stays byte for byte as it was,
+// no empty project folder is left behind, and no change is shown as made.
 #include "DamagedStores.h"
 #include "support/QtPrinters.h"
+#include "support/SmallDisk.h"
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,32 @@ struct ProbeRun {
     int exitCode = -1;
     QStringList lines;
     QString log;
+    QStringList alerts() const
+    {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.startsWith(QLatin1String("alert\t")))
+                found.append(line.mid(6));
+        return found;
+    }
 };
 
-// The probe with its data folder in `home`; with `readOnly` the folder is mounted
-// read-only for it (a mount namespace of its own), or false when the system allows none.
-bool runProbe(const testing_support::ScratchDir& home, bool readOnly, ProbeRun* run)
+// How the data folder is staged for the probe, in a mount namespace of its own: the
+// shell commands find the folder in "$1" and the store file made for the case in "$2".
+const QString kReadOnly =
+    QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"");
+// A few pages left on a disk of its own that holds the store (its journal then cannot
+// be made beside it).
+const QString kAlmostFull = QStringLiteral(
+    "mount -t tmpfs -o size=1m tmpfs \"$1\" && mkdir \"$1/Projects\" && cp \"$2\" \"$1/Morvik.sqlite\" && "
+    "{ cat /dev/zero > \"$1/filler\" 2>/dev/null; true; } && truncate -s -8K \"$1/filler\"");
+
+// The probe with its data folder in `home`, staged by `mounts` when given; false when
+// the system allows no mount namespace.
+bool runProbe(const testing_support::ScratchDir& home, const QString& probe, const QStringList& arguments,
+              const QString& mounts, ProbeRun* run)
 {
-    QProcess probe;
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
@@ -34,27 +54,20 @@ bool runProbe(const testing_support::ScratchDir& home, bool readOnly, ProbeRun* 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QDir(home.path()).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    probe.setProcessEnvironment(env);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/capture_start_probe");
-    if (readOnly) {
-        QProcess check;
-        check.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                                                QStringLiteral("--mount"), QStringLiteral("true")});
-        if (!check.waitForFinished(30000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
-            return false;
-        probe.start(QStringLiteral("unshare"),
-                    {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                     QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$1\""),
-                     home.filePath(QStringLiteral("data/Morvik")), program});
-    } else {
-        probe.start(program);
+    process.setProcessEnvironment(env);
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + probe;
+    const QString library = home.filePath(QStringLiteral("data/Morvik"));
+    if (mounts.isEmpty()) {
+        process.start(program, arguments);
+    } else if (!testing_support::startInMountNamespace(
+                   process, mounts, {library, library + QStringLiteral("/Morvik.sqlite")}, program, arguments)) {
+        return false;
     }
-    EXPECT_TRUE(probe.waitForFinished(90000));
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    run->exitCode = probe.exitCode();
-    run->lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run->log = QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_TRUE(process.waitForFinished(90000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    run->exitCode = process.exitCode();
+    run->lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run->log = QString::fromUtf8(process.readAllStandardError());
     return true;
 }
 
@@ -67,17 +80,26 @@ QByteArray bytesOf(const QString& path)
 struct StoreCase {
     const char* name;
     std::function<void(const QString&)> prepare;
-    bool readOnlyFolder;
-    bool fatal;  // else the capture fails with "Error on content" and the app goes on
+    QString mounts;
+    const char* title;    // of the one alert the case gives
+    const char* message;  // its message begins so
+    bool fatal;           // else the capture fails with that alert and the app goes on
 };
 
 TEST(StoreFailureTest, TheUserIsToldAndTheStoreAndTheFoldersStayAsTheyWere)
 {
+    const auto threeFrames = [](const QString& p) { store_files::writeStore(p, 3); };
     const StoreCase cases[] = {
-        {"random bytes", store_files::writeRandomBytes, false, true},
-        {"truncated store", store_files::writeTruncatedStore, false, true},
-        {"damaged page met at the capture start", store_files::writeStoreDamagedPastItsSchema, false, true},
-        {"read-only data folder", [](const QString& p) { store_files::writeStore(p, 3); }, true, false},
+        {"random bytes", store_files::writeRandomBytes, {}, "Can't open projects",
+         "The store file is damaged or is not a store.", true},
+        {"truncated store", store_files::writeTruncatedStore, {}, "Can't open projects",
+         "The store file is damaged or is not a store.", true},
+        {"damaged page met at the capture start", store_files::writeStoreDamagedPastItsSchema, {},
+         "Can't open projects", "The store file is damaged or is not a store.", true},
+        {"a few pages left on the disk", threeFrames, kAlmostFull, "Can't open projects",
+         "The disk is full, so the store file could not be opened.", true},
+        {"read-only data folder", threeFrames, kReadOnly, "Capture not started",
+         "Projects cannot be changed: the data folder cannot be written", false},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,36 +112,66 @@ TEST(StoreFailureTest, TheUserIsToldAndTheStoreAndTheFoldersStayAsTheyWere)
         ASSERT_FALSE(before.isEmpty());
 
         ProbeRun run;
-        if (!runProbe(home, c.readOnlyFolder, &run)) {
-            std::printf("skipped: no mount namespace here to stage a read-only folder in\n");
+        if (!runProbe(home, QStringLiteral("capture_start_probe"), {}, c.mounts, &run)) {
+            std::printf("skipped %s: no mount namespace here to stage the data folder in\n", c.name);
             continue;
         }
-        ASSERT_FALSE(run.lines.isEmpty()) << run.log.toStdString();
-        const QStringList alert = run.lines.front().split(QLatin1Char('\t'));
-        ASSERT_EQ(alert.size(), 3) << run.lines.front().toStdString();
-        EXPECT_EQ(alert[0], QStringLiteral("alert"));
+        QStringList alerts = run.alerts();
+        if (c.mounts == kReadOnly) {
+            // Told once, however many places find it.
+            ASSERT_FALSE(alerts.isEmpty()) << run.lines.join(u'|').toStdString();
+            EXPECT_TRUE(alerts.takeFirst().startsWith(QStringLiteral("Projects cannot be changed\tMorvik cannot write to\\n")));
+        }
+        ASSERT_EQ(alerts.size(), 1) << run.lines.join(u'|').toStdString() << run.log.toStdString();
+        const QStringList alert = alerts.front().split(QLatin1Char('\t'));
+        ASSERT_EQ(alert.size(), 2);
+        EXPECT_EQ(alert[0], QString::fromLatin1(c.title));
+        EXPECT_TRUE(alert[1].startsWith(QString::fromLatin1(c.message))) << alert[1].toStdString();
         if (c.fatal) {
             EXPECT_NE(run.exitCode, 0);
             EXPECT_EQ(run.lines.size(), 1) << "nothing after the notice: " << run.lines.join(u'|').toStdString();
-            EXPECT_TRUE(run.log.contains(QStringLiteral("Unresolved error The store file is damaged or is not a store, ") +
-                                         store + QStringLiteral(": ")))
+            EXPECT_TRUE(run.log.contains(QStringLiteral("Unresolved error ") + QString::fromLatin1(c.message).chopped(1) +
+                                         QStringLiteral(", ") + store + QStringLiteral(": ")))
                 << run.log.toStdString();
-            EXPECT_EQ(alert[1], QStringLiteral("Can't open projects"));
-            EXPECT_TRUE(alert[2].startsWith(QStringLiteral("The store file is damaged or is not a store.")))
-                << alert[2].toStdString();
-            EXPECT_TRUE(alert[2].contains(store)) << alert[2].toStdString();
-            EXPECT_TRUE(alert[2].contains(QStringLiteral("left untouched"))) << alert[2].toStdString();
+            EXPECT_TRUE(alert[1].contains(store)) << alert[1].toStdString();
+            EXPECT_TRUE(alert[1].contains(QStringLiteral("left untouched"))) << alert[1].toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
-            EXPECT_EQ(alert[1], QStringLiteral("Error on content"));
-            EXPECT_EQ(run.lines.mid(1), QStringList{QStringLiteral("left")});
+            EXPECT_EQ(run.lines.last(), QStringLiteral("left"));
             EXPECT_FALSE(run.log.contains(QStringLiteral("Unresolved error"))) << run.log.toStdString();
         }
-        EXPECT_TRUE(bytesOf(store) == before) << "the store was changed";
-        EXPECT_EQ(QDir(library + QStringLiteral("/Projects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList())
-            << "a project folder was left behind";
+        if (c.mounts != kAlmostFull) {  // there the probe's store is a copy on its own disk
+            EXPECT_TRUE(bytesOf(store) == before) << "the store was changed";
+            EXPECT_EQ(QDir(library + QStringLiteral("/Projects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList())
+                << "a project folder was left behind";
+        }
     }
+}
+
+// A title typed over a store that cannot be written is not shown as made: the field
+// puts the stored title back, and the alert says why.
+TEST(StoreFailureTest, ATitleTheReadOnlyStoreCannotTakeIsPutBack)
+{
+    testing_support::ScratchDir home;
+    const QString library = home.filePath(QStringLiteral("data/Morvik"));
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Projects")));
+    const QString store = library + QStringLiteral("/Morvik.sqlite");
+    store_files::writeStore(store, 3);
+    const QByteArray before = bytesOf(store);
+
+    ProbeRun run;
+    if (!runProbe(home, QStringLiteral("project_title_probe"), {QStringLiteral("Harbour at dusk")}, kReadOnly, &run))
+        GTEST_SKIP() << "no mount namespace here to make the data folder read-only in";
+    ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
+    const QStringList alerts = run.alerts();
+    ASSERT_EQ(alerts.size(), 2) << run.lines.join(u'|').toStdString();
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Projects cannot be changed\t"))) << alerts[0].toStdString();
+    EXPECT_EQ(alerts[1], QStringLiteral("Title not saved\tThe title could not be saved because the project store "
+                                        "cannot be written. The project keeps its title \"My Time Lapse\"."));
+    EXPECT_EQ(run.lines.last(), QStringLiteral("title\tMy Time Lapse\tMy Time Lapse"));
+    EXPECT_TRUE(run.log.contains(QStringLiteral("Title not saved: "))) << run.log.toStdString();
+    EXPECT_TRUE(bytesOf(store) == before);
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 // stage in itself. Its Library is wherever XDG_DATA_HOME points.
 //   capture_child run <ms>    captures at that interval on the real clock, printing the
 //                             frame count after each stored frame, until killed
-//   capture_child diskfull    one frame, then the project folder's disk filled for two
-//                             intervals, then freed for two more; prints what is left:
-//                             "file <name>", "record <name>", "notsaved <log line>"
+//   capture_child diskfull <folder> <bytes>
+//                             one frame, then the disk of that folder (under the Library)
+//                             filled up to that many bytes free for two intervals, then
+//                             freed, the capture
+//                             resumed for two more; prints "paused" when the capture was
+//                             paused on the full disk, then what is left: "file <name>",
+//                             "record <name>", "notsaved <log line>", "alert <cause>"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +22,7 @@
 #include "app/AppFolders.h"
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
+#include "capture/MorvikCaptureMenuInterface.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikCaptureThreadProtocol.h"
 #include "platform/camera/CaptureSession.h"
@@ -27,7 +34,7 @@ namespace {
 
 using capture_testing::waitUntil;
 
-class PrintingDelegate : public QObject, public MorvikCaptureThreadProtocol {
+class PrintingDelegate : public QObject, public MorvikCaptureThreadProtocol, public MorvikCaptureMenuInterface {
 public:
     void showElapsedMessage(const QString&) override {}
     void didCapturedFrame(int capturedFrames) override
@@ -37,6 +44,17 @@ public:
     }
     void didUpdatedElapsedTime(double) override {}
     void didFinishedCapturing(ProjectRecord*) override {}
+
+    void changeLabelFromMenu(int, const QString&, const QString&) override {}
+    bool isStopMotion() const override { return false; }
+    void stopRecordingAudio() override {}
+    void createErrorAlert(platform::WriteCause cause) override { alerts.append(int(cause)); }
+    void showCapturePausedAlert(platform::WriteCause cause) override { alerts.append(int(cause)); }
+    void toggleMenuVisible() override {}
+    bool isVisible() const override { return true; }
+    void adjustLayoutToOrientation(int) override {}
+
+    QList<int> alerts;
 };
 
 std::shared_ptr<MorvikCaptureThread> startCapture(int intervalMs, PrintingDelegate* delegate,
@@ -50,6 +68,7 @@ std::shared_ptr<MorvikCaptureThread> startCapture(int intervalMs, PrintingDelega
     settings.setString(QStringLiteral("480p"), QStringLiteral("captureresolution"));
     std::shared_ptr<MorvikCaptureThread> thread = MorvikCaptureThread::create();
     thread->setDelegate(delegate);
+    thread->setCaptureMenu(delegate);
     thread->setCaptureSession(session);
     thread->setCaptureOrientation(3);
     thread->setCapturePaused(false);
@@ -57,8 +76,8 @@ std::shared_ptr<MorvikCaptureThread> startCapture(int intervalMs, PrintingDelega
     return thread;
 }
 
-// Writes until the disk refuses.
-bool fillDisk(const QString& path)
+// Writes until the disk refuses, then gives `free` bytes back.
+bool fillDisk(const QString& path, qint64 free)
 {
     QFile filler(path);
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -66,10 +85,11 @@ bool fillDisk(const QString& path)
     const QByteArray block(64 * 1024, 'x');
     while (filler.write(block) == block.size()) {
     }
-    return true;
+    return filler.resize(std::max<qint64>(0, filler.size() - free));
 }
 
-int diskFull(const std::shared_ptr<platform::camera::CaptureSession>& session)
+int diskFull(const std::shared_ptr<platform::camera::CaptureSession>& session, const QString& fillerFolder,
+             qint64 free)
 {
     platform::ManualClock clock;
     platform::LogCapture log;
@@ -83,10 +103,14 @@ int diskFull(const std::shared_ptr<platform::camera::CaptureSession>& session)
     if (!waitUntil([&] { return clock.sleepingThreads() == 1; }) || !settle())
         return 2;
 
-    const QString filler = AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/filler");
-    if (!fillDisk(filler) || !step() || !step())
+    const QString filler =
+        AppFolders::applicationLibraryDirectory().toLocalFile() + fillerFolder + QStringLiteral("/filler");
+    if (!fillDisk(filler, free) || !step() || !step())
         return 3;
+    if (thread->isPaused())
+        std::printf("paused\n");
     QFile::remove(filler);
+    thread->setCapturePaused(false);
     if (!step() || !step())
         return 4;
 
@@ -98,6 +122,8 @@ int diskFull(const std::shared_ptr<platform::camera::CaptureSession>& session)
     for (const QString& line : log.lines())
         if (line.startsWith(QLatin1String("Image not saved: ")))
             std::printf("notsaved %s\n", qPrintable(line));
+    for (int cause : delegate.alerts)
+        std::printf("alert %d\n", cause);
     thread->stopCaptureHandler();
     clock.advance(1.0);
     return waitUntil([&] { return thread->isFinished(); }) ? 0 : 5;
@@ -117,7 +143,7 @@ int main(int argc, char** argv)
         const std::shared_ptr<MorvikCaptureThread> thread = startCapture(std::atoi(argv[2]), &delegate, session);
         return QApplication::exec();
     }
-    if (argc == 2 && std::strcmp(argv[1], "diskfull") == 0)
-        return diskFull(session);
+    if (argc == 4 && std::strcmp(argv[1], "diskfull") == 0)
+        return diskFull(session, QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     return 64;
 }

@@ -15,6 +15,7 @@
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
+#include "platform/core/WriteCause.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
 #include "support/TestDirs.h"
@@ -41,7 +42,7 @@ TEST_F(CaptureFaultsTest, AStillThatCannotBeWrittenLeavesItsNumberToTheNext)
     const QString blocker = projectFolder() + QStringLiteral("/Image2.jpg");
     ASSERT_TRUE(QDir().mkdir(blocker));  // a folder where the file should go
     steps(2, 1.0);
-    EXPECT_EQ(log.count(QStringLiteral("Image not saved: Filename refers to a directory")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("Image not saved: Is a directory")), 2);
     EXPECT_EQ(frameNames(), numbered(1));
     EXPECT_EQ(menu.framesReported, QList<int>{1});
 
@@ -107,29 +108,57 @@ protected:
     QProcess child;
 };
 
-TEST_F(CaptureChildTest, AFullDiskLosesNoNumberAndTheCaptureGoesOnWhenSpaceReturns)
+// A disk that fills up pauses the capture after its last stored frame, with the
+// alert that says so; the frames so far stay a whole project, and the capture goes on
+// from the next number once the user has made space and resumed.
+TEST_F(CaptureChildTest, AFullDiskPausesTheCaptureAndLosesNoNumber)
 {
-    if (!testing_support::startOnSmallDisk(child, library() + QStringLiteral("Projects"), QStringLiteral("1m"), kChild,
-                                           {QStringLiteral("diskfull")}))
-        GTEST_SKIP() << "no mount namespace here to stage a full disk in";
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const struct {
+        const char* name;
+        QString mounts;
+        QStringList mountArguments;
+        const char* fillerFolder;
+        const char* freeBytes;
+        int notSaved;  // "Image not saved" lines: the frame's file met the full disk
+    } cases[] = {
+        // A few pages left: the frame's file is cut short before the disk says why.
+        {"the frames' disk", QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$1\""),
+         {library() + QStringLiteral("Projects")}, "Projects", "12288", 1},
+        // The file is written, the store's journal cannot grow: the frame is taken back.
+        {"the store's disk",
+         QStringLiteral("mkdir -p \"$2\" && mount -t tmpfs -o size=1m tmpfs \"$1\" && mkdir \"$1/Projects\" && "
+                        "mount --bind \"$2\" \"$1/Projects\""),
+         {library(), home.filePath(QStringLiteral("frames"))}, ".", "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess run;
+        run.setProcessEnvironment(child.processEnvironment());
+        if (!testing_support::startInMountNamespace(run, c.mounts, c.mountArguments, kChild,
+                                                    {QStringLiteral("diskfull"), QString::fromLatin1(c.fillerFolder),
+                                                     QString::fromLatin1(c.freeBytes)}))
+            GTEST_SKIP() << "no mount namespace here to stage a full disk in";
+        ASSERT_TRUE(run.waitForFinished(120000));
+        const QString output = QString::fromUtf8(run.readAllStandardOutput());
+        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString() << output.toStdString();
 
-    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList files, records, notSaved;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("file ")))
-            files.append(line.mid(5));
-        else if (line.startsWith(QLatin1String("record ")))
-            records.append(line.mid(7));
-        else if (line.startsWith(QLatin1String("notsaved ")))
-            notSaved.append(line.mid(9));
+        QStringList files, records, notSaved, alerts;
+        for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("file ")))
+                files.append(line.mid(5));
+            else if (line.startsWith(QLatin1String("record ")))
+                records.append(line.mid(7));
+            else if (line.startsWith(QLatin1String("notsaved ")))
+                notSaved.append(line.mid(9));
+            else if (line.startsWith(QLatin1String("alert ")))
+                alerts.append(line.mid(6));
+        }
+        EXPECT_TRUE(output.contains(QStringLiteral("\npaused\n"))) << output.toStdString();
+        EXPECT_EQ(alerts, QStringList{QString::number(int(platform::WriteCause::NoSpace))}) << "told once";
+        EXPECT_EQ(notSaved, QStringList(c.notSaved, QStringLiteral("Image not saved: No space left on device")));
+        EXPECT_EQ(files, numbered(3)) << "no partial file left behind";
+        EXPECT_EQ(records, files);
     }
-    EXPECT_EQ(notSaved, QStringList(2, QStringLiteral("Image not saved: No space left on device")));
-    EXPECT_EQ(files, (QStringList{QStringLiteral("Image1.jpg"), QStringLiteral("Image2.jpg"), QStringLiteral("Image3.jpg")}))
-        << "no partial file left behind";
-    EXPECT_EQ(records, files);
 }
 
 TEST_F(CaptureChildTest, AKilledCaptureLeavesASoundStoreWhoseFramesAreAllWhole)

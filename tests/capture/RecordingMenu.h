@@ -41,7 +41,12 @@ public:
     }
     bool isStopMotion() const override { return stopMotion; }
     void stopRecordingAudio() override { ++audioStops; }
-    void createErrorAlert() override { ++errorAlerts; }
+    void createErrorAlert(platform::WriteCause cause) override
+    {
+        ++errorAlerts;
+        errorCauses.append(cause);
+    }
+    void showCapturePausedAlert(platform::WriteCause cause) override { pausedAlerts.append(cause); }
     void toggleMenuVisible() override
     {
         menuVisible = !menuVisible;
@@ -67,6 +72,8 @@ public:
     bool stopMotion = false;
     int audioStops = 0;
     int errorAlerts = 0;
+    QList<platform::WriteCause> errorCauses;
+    QList<platform::WriteCause> pausedAlerts;
     bool menuVisible = true;
     int toggles = 0;
     QList<int> layouts;

@@ -20,6 +20,7 @@
 #include "app/store/ProjectRecord.h"
 #include "app/store/ProjectStoreStack.h"
 #include "app/store/StoreKeys.h"
+#include "capture/MorvikCaptureAlertTexts.h"
 #include "capture/MorvikCaptureThread.h"
 #include "capture/MorvikClapTrigger.h"
 #include "capture/MorvikWidgetCaptureInterval.h"
@@ -305,7 +306,7 @@ TEST_F(CaptureMenuTest, StopBeforeTheFirstFrameThrowsTheProjectAway)
 
 TEST_F(CaptureMenuTest, AFailedProjectLeavesTheScreenOnceAfterTheAlert)
 {
-    menu->createErrorAlert();
+    menu->createErrorAlert(platform::WriteCause::Unknown);
     advance(0.4);
     const QList<MorvikWidgetAlert*> alerts = shownOnScreen<MorvikWidgetAlert>();
     ASSERT_EQ(alerts.size(), 1);
@@ -317,6 +318,46 @@ TEST_F(CaptureMenuTest, AFailedProjectLeavesTheScreenOnceAfterTheAlert)
     advance(1.0);
     EXPECT_EQ(navigation.topViewController(), below);
     EXPECT_EQ(navigation.viewControllers().size(), 1);
+}
+
+// A known cause is told in its own words, never as an error to report.
+TEST_F(CaptureMenuTest, WriteFailuresAreToldByTheirCause)
+{
+    using Texts = MorvikCaptureAlertTexts::Texts;
+    const struct {
+        Texts texts;
+        const char* title;
+        const char* begins;
+    } cases[] = {
+        {MorvikCaptureAlertTexts::projectFailed(platform::WriteCause::NoSpace), "Capture not started",
+         "There is not enough free space on the disk"},
+        {MorvikCaptureAlertTexts::projectFailed(platform::WriteCause::ReadOnly), "Capture not started",
+         "Projects cannot be changed: the data folder"},
+        {MorvikCaptureAlertTexts::capturePaused(platform::WriteCause::NoSpace), "Capture paused",
+         "The disk is full, so no more frames can be stored. The frames captured so far are kept."},
+        {MorvikCaptureAlertTexts::capturePaused(platform::WriteCause::ReadOnly), "Capture paused",
+         "The project folder cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.begins);
+        EXPECT_EQ(c.texts.title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(c.texts.message.startsWith(QString::fromLatin1(c.begins))) << c.texts.message.toStdString();
+        EXPECT_FALSE(c.texts.message.contains(QStringLiteral("report")));
+    }
+}
+
+TEST_F(CaptureMenuTest, TheFullDiskAlertLeavesThePausedCaptureOnItsScreen)
+{
+    menu->showCapturePausedAlert(platform::WriteCause::NoSpace);
+    advance(0.4);
+    const QList<MorvikWidgetAlert*> alerts = shownOnScreen<MorvikWidgetAlert>();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->titleLabel()->text(), QStringLiteral("Capture paused"));
+    EXPECT_EQ(alerts[0]->messageLabel()->text(), MorvikCaptureAlertTexts::capturePaused(platform::WriteCause::NoSpace).message);
+    QTest::mouseClick(alerts[0]->firstButton(), Qt::LeftButton);
+    advance(1.0);
+    EXPECT_EQ(navigation.topViewController(), screen.data());
+    EXPECT_TRUE(shownOnScreen<MorvikWidgetAlert>().isEmpty());
 }
 
 TEST_F(CaptureMenuTest, StopMotionWithoutAWorkingMicrophoneShowsNoClapHint)

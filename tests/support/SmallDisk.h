@@ -12,4 +12,10 @@ namespace testing_support {
 bool startOnSmallDisk(QProcess& process, const QString& folder, const QString& size, const QString& program,
                       const QStringList& arguments);
 
+// Starts `program` with `arguments` in a mount namespace of its own once the shell
+// commands `mounts` have run there; the commands find `mountArguments` in "$1", "$2"
+// and so on. False when the system allows no such namespace.
+bool startInMountNamespace(QProcess& process, const QString& mounts, const QStringList& mountArguments,
+                           const QString& program, const QStringList& arguments);
+
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "app/store/ProjectStoreStack.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cstdlib>
 
 #include "app/store/MorvikStoreModel.h"
@@ -12,6 +14,16 @@ ProjectStoreStack::~ProjectStoreStack() = default;
 void ProjectStoreStack::setUnresolvedErrorNotice(UnresolvedErrorNotice notice)
 {
     m_notice = std::move(notice);
+}
+
+void ProjectStoreStack::setStoreNotice(StoreNoticeHandler notice)
+{
+    m_storeNotice = std::move(notice);
+}
+
+QString ProjectStoreStack::projectsFolder() const
+{
+    return QFileInfo(m_storePath).absolutePath() + QStringLiteral("/Projects");
 }
 
 void ProjectStoreStack::unresolvedError(const QString& error, const QString& details)
@@ -37,14 +49,32 @@ platform::store::PersistentStoreCoordinator* ProjectStoreStack::persistentStoreC
     if (m_coordinator)
         return m_coordinator.get();
     auto coordinator = std::make_unique<platform::store::PersistentStoreCoordinator>(*managedObjectModel());
+    // An empty store file where projects were captured is more likely a store lost
+    // than a new one: it stays as it is until the user makes a change.
+    const QFileInfo file(m_storePath);
+    const bool keepEmptyFile =
+        file.isFile() && file.size() == 0 &&
+        !QDir(projectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
     QString error;
     QString details;
-    if (!coordinator->addSQLiteStore(m_storePath, &error, &details))
+    if (!coordinator->addSQLiteStore(m_storePath, &error, &details, keepEmptyFile))
         unresolvedError(error, details);
     coordinator->setDamagedStoreHandler(
         [this](const QString& damage, const QString& where) { unresolvedError(damage, where); });
     m_coordinator = std::move(coordinator);
+    if (m_coordinator->isReadOnly()) {
+        tell(StoreNotice::ReadOnly);
+    } else if (m_coordinator->isSchemaPending()) {
+        platform::log(QStringLiteral("The store file is empty, the project folders are kept: %1").arg(m_storePath));
+        tell(StoreNotice::EmptyBesideProjects);
+    }
     return m_coordinator.get();
+}
+
+void ProjectStoreStack::tell(StoreNotice notice)
+{
+    if (m_storeNotice)
+        m_storeNotice(notice, m_storePath);
 }
 
 platform::store::ManagedObjectContext* ProjectStoreStack::managedObjectContext()

@@ -208,8 +208,10 @@ bool ManagedObjectContext::hasChanges() const
     return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty();
 }
 
-bool ManagedObjectContext::save(QString* error)
+bool ManagedObjectContext::save(QString* error, WriteCause* cause)
 {
+    if (cause)
+        *cause = WriteCause::Unknown;
     if (!hasChanges())
         return true;
     detail::SQLiteStore* store = m_coordinator.store();
@@ -234,6 +236,8 @@ bool ManagedObjectContext::save(QString* error)
     if (written)
         written = store->commit(&reason);
     if (!written) {
+        if (cause)
+            *cause = store->lastWriteCause();
         store->rollback();
         fail(error, reason);
         return false;

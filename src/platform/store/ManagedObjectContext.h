@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/WriteCause.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoredRow.h"
@@ -39,8 +40,9 @@ public:
 
     bool hasChanges() const;
     // Writes every pending change in one transaction. On failure nothing is written,
-    // error says why, and the changes stay pending for the next save.
-    bool save(QString* error = nullptr);
+    // error says why (and `cause`, when the disk is full or refuses writes), and the
+    // changes stay pending for the next save.
+    bool save(QString* error = nullptr, WriteCause* cause = nullptr);
 
     // Every object of the entity, unsaved inserts included and deleted ones left out,
     // sorted by one attribute (ties by insertion order, in the same direction).

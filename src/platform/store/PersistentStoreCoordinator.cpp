@@ -8,7 +8,8 @@ PersistentStoreCoordinator::PersistentStoreCoordinator(const ManagedObjectModel&
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
-bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, QString* error, QString* details)
+bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, QString* error, QString* details,
+                                                bool deferEmptySchema)
 {
     QString errorText;
     QString detailText;
@@ -16,7 +17,7 @@ bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, QString* er
         errorText = QStringLiteral("A store is already added");
         detailText = m_store->path();
     } else {
-        m_store = detail::SQLiteStore::open(m_model, path, &errorText, &detailText);
+        m_store = detail::SQLiteStore::open(m_model, path, &errorText, &detailText, deferEmptySchema);
         if (m_store)
             m_store->setDamageHandler(m_damagedStoreHandler);
     }
@@ -25,6 +26,16 @@ bool PersistentStoreCoordinator::addSQLiteStore(const QString& path, QString* er
     if (details)
         *details = detailText;
     return errorText.isEmpty();
+}
+
+bool PersistentStoreCoordinator::isReadOnly() const
+{
+    return m_store && m_store->isReadOnly();
+}
+
+bool PersistentStoreCoordinator::isSchemaPending() const
+{
+    return m_store && m_store->isSchemaPending();
 }
 
 void PersistentStoreCoordinator::setDamagedStoreHandler(DamagedStoreHandler handler)

@@ -25,9 +25,14 @@ public:
     // Opens the store file, creating a missing one empty with the model's schema.
     // A file that is damaged, is not a database or has a schema version this model
     // cannot open is left untouched and gives false, with a short error and details
-    // (the file and the cause). One store per coordinator.
-    bool addSQLiteStore(const QString& path, QString* error, QString* details);
+    // (the file and the cause). One store per coordinator. With `deferEmptySchema` an
+    // existing empty file stays untouched until the first save (it reads as empty).
+    bool addSQLiteStore(const QString& path, QString* error, QString* details, bool deferEmptySchema = false);
     bool hasStore() const { return m_store != nullptr; }
+    // The store could only be opened for reading: saves fail.
+    bool isReadOnly() const;
+    // The store is an empty file that the first save gives its schema.
+    bool isSchemaPending() const;
 
     // Told, with an error and details like those of addSQLiteStore, when a read or a
     // save meets a damaged page of the added store; the operation fails all the same.

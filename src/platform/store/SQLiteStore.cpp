@@ -45,8 +45,26 @@ void bindValue(Query& query, int index, AttributeType type, const QVariant& valu
 
 }  // namespace
 
+namespace {
+
+QString unopenedError(bool empty, WriteCause cause)
+{
+    switch (cause) {
+    case WriteCause::NoSpace:
+        return QStringLiteral("The disk is full, so the store file could not be opened");
+    case WriteCause::ReadOnly:
+        return QStringLiteral("The store file could not be opened: its folder or disk refuses writes");
+    case WriteCause::Unknown:
+        break;
+    }
+    return empty ? QStringLiteral("The store file could not be created")
+                 : QStringLiteral("The store file could not be opened");
+}
+
+}  // namespace
+
 std::unique_ptr<SQLiteStore> SQLiteStore::open(const ManagedObjectModel& model, const QString& path, QString* error,
-                                               QString* details)
+                                               QString* details, bool deferEmptySchema)
 {
     std::vector<EntityTable> tables = tablesFor(model);
     const StoreFileCheck check = checkStoreFile(path, model, tables);
@@ -56,26 +74,34 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const ManagedObjectModel& model, 
         return nullptr;
     }
     const bool empty = check.state == StoreFileCheck::State::Empty;
+    const QFileInfo file(path);
     QString reason;
-    auto db = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | (empty ? SQLITE_OPEN_CREATE : 0), &reason);
+    WriteCause cause = WriteCause::Unknown;
+    auto db = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | (empty ? SQLITE_OPEN_CREATE : 0), &reason, &cause);
     if (db) {
         std::unique_ptr<SQLiteStore> store(new SQLiteStore(model, path, std::move(db), tables));
+        // Opening writes nothing yet: the journal and the schema are the first writes.
+        if (empty && deferEmptySchema && file.exists()) {
+            store->m_schemaPending = true;
+            return store;
+        }
         if (store->configure(&reason) && (!empty || store->createSchema(&reason)))
             return store;
+        cause = store->lastWriteCause();
     }
     // A sound store in a folder or on a disk that refuses writes can still be read;
     // its saves then fail like those of a read-only file. (Any other failure, such as
     // a lock held too long, is not a reason to read around another writer.)
-    const QFileInfo file(path);
     if (!empty && !(file.isWritable() && QFileInfo(file.absolutePath()).isWritable())) {
         QString readError;
         if (auto readOnly = openForReading(path, &readError)) {
             log(QStringLiteral("The store can only be read: %1: %2").arg(path, reason));
-            return std::unique_ptr<SQLiteStore>(new SQLiteStore(model, path, std::move(readOnly), std::move(tables)));
+            std::unique_ptr<SQLiteStore> store(new SQLiteStore(model, path, std::move(readOnly), std::move(tables)));
+            store->m_readOnly = true;
+            return store;
         }
     }
-    *error = empty ? QStringLiteral("The store file could not be created")
-                   : QStringLiteral("The store file could not be opened");
+    *error = unopenedError(empty, cause);
     *details = path + QStringLiteral(": ") + reason;
     return nullptr;
 }
@@ -158,12 +184,18 @@ bool SQLiteStore::readRows(Query& query, const EntityDescription& entity, std::v
 
 bool SQLiteStore::fetchRows(const EntityDescription& entity, std::vector<StoredRow>* rows, QString* error)
 {
+    if (m_schemaPending)
+        return true;
     Query query(*m_db, m_tables[size_t(entity.index())].selectRows);
     return readRows(query, entity, rows, error);
 }
 
 bool SQLiteStore::fetchRow(const EntityDescription& entity, qint64 id, StoredRow* row, bool* found, QString* error)
 {
+    if (m_schemaPending) {
+        *found = false;
+        return true;
+    }
     Query query(*m_db, m_tables[size_t(entity.index())].selectRow);
     query.bindInt64(1, id);
     std::vector<StoredRow> rows;
@@ -178,6 +210,8 @@ bool SQLiteStore::fetchRow(const EntityDescription& entity, qint64 id, StoredRow
 bool SQLiteStore::fetchMembers(const RelationshipDescription& toOne, qint64 targetId, std::vector<StoredRow>* rows,
                                QString* error)
 {
+    if (m_schemaPending)
+        return true;
     const EntityDescription& member = *toOne.inverse->destination;
     Query query(*m_db, m_tables[size_t(member.index())].selectMembers[size_t(toOne.index)]);
     query.bindInt64(1, targetId);
@@ -186,6 +220,10 @@ bool SQLiteStore::fetchMembers(const RelationshipDescription& toOne, qint64 targ
 
 bool SQLiteStore::maxRowId(const EntityDescription& entity, qint64* id, QString* error)
 {
+    if (m_schemaPending) {
+        *id = 0;
+        return true;
+    }
     Query query(*m_db, m_tables[size_t(entity.index())].selectMaxId);
     if (!query.next()) {
         *error = query.errorText();
@@ -195,9 +233,22 @@ bool SQLiteStore::maxRowId(const EntityDescription& entity, qint64* id, QString*
     return true;
 }
 
+// The first write to an empty file left as it was: its journal and schema, then the
+// save that asked for them.
+bool SQLiteStore::createPendingSchema(QString* error)
+{
+    m_schemaPending = false;
+    if (configure(error) && createSchema(error))
+        return true;
+    m_schemaPending = true;
+    return false;
+}
+
 // Takes the write lock at once, so a busy store fails here and not halfway through.
 bool SQLiteStore::begin(QString* error)
 {
+    if (m_schemaPending && !createPendingSchema(error))
+        return false;
     Query query(*m_db, QStringLiteral("BEGIN IMMEDIATE"));
     return query.run(error);
 }

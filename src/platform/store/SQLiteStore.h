@@ -18,11 +18,20 @@ class SQLiteStore {
 public:
     // Creates a missing or empty file with the schema; refuses, without touching the
     // file, one that is damaged, not a database or of another schema version. A sound
-    // file that cannot be opened for writing is opened read-only.
+    // file that cannot be opened for writing is opened read-only. With
+    // `deferEmptySchema`, an existing empty file is left as it is until the first
+    // save: until then the store reads as holding no rows. The error of a file that
+    // could not be opened names a full or read-only disk when that is the cause.
     static std::unique_ptr<SQLiteStore> open(const ManagedObjectModel& model, const QString& path, QString* error,
-                                             QString* details);
+                                             QString* details, bool deferEmptySchema = false);
 
     const QString& path() const { return m_path; }
+    // Opened for reading only: every save fails.
+    bool isReadOnly() const { return m_readOnly; }
+    // An empty file whose schema waits for the first save.
+    bool isSchemaPending() const { return m_schemaPending; }
+    // Why the last failed statement could not write.
+    WriteCause lastWriteCause() const { return m_db->lastWriteCause(); }
 
     // Called, with the same error and details an unusable file gives at opening, when a
     // statement meets a damaged page.
@@ -47,6 +56,7 @@ private:
     SQLiteStore(const ManagedObjectModel& model, QString path, std::unique_ptr<SqliteConnection> db,
                 std::vector<EntityTable> tables);
     bool configure(QString* error);
+    bool createPendingSchema(QString* error);
     bool createSchema(QString* error);
     bool readRows(Query& query, const EntityDescription& entity, std::vector<StoredRow>* rows, QString* error);
     void bindRow(Query& query, const EntityDescription& entity, const StoredRow& row, int first);
@@ -55,6 +65,8 @@ private:
     QString m_path;
     std::unique_ptr<SqliteConnection> m_db;
     std::vector<EntityTable> m_tables;  // by entity index
+    bool m_readOnly = false;
+    bool m_schemaPending = false;
 };
 
 }  // namespace platform::store::detail

@@ -3,12 +3,36 @@
 #include <sqlite3.h>
 
 namespace platform::store::detail {
+namespace {
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, int flags, QString* error)
+// The cause of a failed result code; the system's error number tells for the codes
+// SQLite gives a failed file operation.
+WriteCause writeCauseOf(sqlite3* db, int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return WriteCause::NoSpace;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return WriteCause::ReadOnly;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return db ? writeCauseForErrno(sqlite3_system_errno(db)) : WriteCause::Unknown;
+    default:
+        return WriteCause::Unknown;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, int flags, QString* error,
+                                                         WriteCause* cause)
 {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        if (cause)
+            *cause = writeCauseOf(db, rc);
         if (error)
             *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -63,6 +87,7 @@ void SqliteConnection::setDamageHandler(std::function<void(const QString& reason
 
 sqlite3_stmt* SqliteConnection::take(const QString& sql)
 {
+    m_lastWriteCause = WriteCause::Unknown;  // each statement tells its own
     std::vector<sqlite3_stmt*>& idle = m_idle[sql];
     if (!idle.empty()) {
         sqlite3_stmt* statement = idle.back();
@@ -90,6 +115,7 @@ void SqliteConnection::giveBack(const QString& sql, sqlite3_stmt* statement)
 
 void SqliteConnection::stepFailed(int rc)
 {
+    m_lastWriteCause = writeCauseOf(m_db, rc);
     const int primary = rc & 0xff;
     if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && m_damageHandler)
         m_damageHandler(errorText());

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/WriteCause.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -21,8 +23,10 @@ public:
     // that another program holds locked.
     static constexpr int busyTimeoutMs = 5000;
 
-    // flags are sqlite3_open_v2 flags. None when the file cannot be opened.
-    static std::unique_ptr<SqliteConnection> open(const QString& path, int flags, QString* error);
+    // flags are sqlite3_open_v2 flags. None when the file cannot be opened; `cause`
+    // then says why, when it is a write the disk refused.
+    static std::unique_ptr<SqliteConnection> open(const QString& path, int flags, QString* error,
+                                                  WriteCause* cause = nullptr);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -32,6 +36,10 @@ public:
     QString errorText() const;
     bool inTransaction() const;
     bool isReadOnly() const;
+    // Why the last statement that failed could not write: a full disk (SQLITE_FULL, or
+    // ENOSPC under an I/O error), a file or disk that refuses writes (SQLITE_READONLY,
+    // EROFS, EACCES), or Unknown.
+    WriteCause lastWriteCause() const { return m_lastWriteCause; }
 
     // Called with the error text when a statement finds the file damaged or not a
     // database, which a check at opening cannot rule out for pages it did not read.
@@ -48,6 +56,7 @@ private:
     QHash<QString, std::vector<sqlite3_stmt*>> m_idle;  // prepared and not in use, by SQL
     std::vector<sqlite3_stmt*> m_all;
     std::function<void(const QString&)> m_damageHandler;
+    WriteCause m_lastWriteCause = WriteCause::Unknown;
 };
 
 // One use of a cached statement: bind, step, read columns. The statement is reset

@@ -1,0 +1,89 @@
+// Starts the app as its entry point does, opens the project screen on the newest
+// stored project and gives it a new title in the info tab, then answers every alert
+// as a user would. Prints the alerts (as ProbeAlerts does), then "title", what the
+// title field shows and what the record holds, tab-separated, once no alert is left;
+// "not started" when another instance holds the data folder. Used by StoreFailureTest.
+//   project_title_probe <new title>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include "ProbeAlerts.h"
+#include "app/MorvikAppDelegate.h"
+#include "app/MorvikStartUp.h"
+#include "app/store/ProjectRecord.h"
+#include "platform/camera/CameraSystem.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "project/MorvikInfoViewController.h"
+#include "project/MorvikProjectViewController.h"
+
+using probe::print;
+
+namespace {
+
+// Out of line: inlined into the timer's lambda, the QPointer reads trip GCC's null
+// dereference warning.
+[[gnu::noinline]] MorvikInfoViewController* shownInfoTab(const QPointer<MorvikProjectViewController>& screen)
+{
+    MorvikProjectViewController* current = screen.data();
+    return current ? qobject_cast<MorvikInfoViewController*>(current->contentController()) : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Morvik"));
+    if (argc != 2)
+        return 64;
+    const QString typed = QString::fromLocal8Bit(argv[1]);
+    platform::camera::CameraSystem::useSyntheticCameras();
+    const std::unique_ptr<MorvikAppDelegate> delegate = MorvikStartUp::makeDelegate();
+    if (!delegate) {
+        print(QStringLiteral("not started"));
+        return 0;
+    }
+    platform::Application application(delegate.get());
+    if (!application.launch())
+        return 3;
+    const QList<ProjectRecord*> projects = ProjectRecord::fetchNewestFirst(*delegate->managedObjectContext());
+    if (projects.isEmpty())
+        return 4;
+    ProjectRecord* project = projects.front();
+    auto* screen = new MorvikProjectViewController;
+    screen->setProjectData(project);
+    delegate->navigationController()->pushViewController(screen, false);
+
+    probe::AlertAnswerer answerer(delegate->window());
+    QPointer<MorvikProjectViewController> shown(screen);
+    QElapsedTimer sinceEdit;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        answerer.poll();
+        MorvikInfoViewController* tab = shownInfoTab(shown);
+        if (!tab || !tab->isViewLoaded())
+            return;
+        if (!sinceEdit.isValid()) {
+            tab->textFieldDidBeginEditing();
+            tab->titleLabel()->setText(typed);
+            tab->textFieldDidEndEditing();
+            sinceEdit.start();
+            return;
+        }
+        if (sinceEdit.elapsed() > 1500 && answerer.shown() == 0) {
+            print(QStringLiteral("title\t%1\t%2").arg(tab->titleLabel()->text(), project->title()));
+            QCoreApplication::exit(0);
+        }
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, [] {
+        print(QStringLiteral("timed out"));
+        QCoreApplication::exit(5);
+    });
+    return QApplication::exec();
+}
