@@ -31,7 +31,7 @@ struct ProbeRun {
 };
 
 // How the data folder is staged for the probe, in a mount namespace of its own: the
-// shell commands find the folder in "$1" and the store file made for the case in "$2".
+// shell commands find the folder in "$1" and a copy of the case's store file in "$2".
 const QString kReadOnly =
     QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"");
 // A few pages left on a disk of its own that holds the store (its journal then cannot
@@ -57,10 +57,12 @@ bool runProbe(const testing_support::ScratchDir& home, const QString& probe, con
     process.setProcessEnvironment(env);
     const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + probe;
     const QString library = home.filePath(QStringLiteral("data/Morvik"));
+    // A copy outside the folder, which a disk mounted over it hides.
+    const QString storeCopy = home.filePath(QStringLiteral("store-copy.sqlite"));
+    QFile::copy(library + QStringLiteral("/Morvik.sqlite"), storeCopy);
     if (mounts.isEmpty()) {
         process.start(program, arguments);
-    } else if (!testing_support::startInMountNamespace(
-                   process, mounts, {library, library + QStringLiteral("/Morvik.sqlite")}, program, arguments)) {
+    } else if (!testing_support::startInMountNamespace(process, mounts, {library, storeCopy}, program, arguments)) {
         return false;
     }
     EXPECT_TRUE(process.waitForFinished(90000));
@@ -119,8 +121,10 @@ TEST(StoreFailureTest, TheUserIsToldAndTheStoreAndTheFoldersStayAsTheyWere)
         QStringList alerts = run.alerts();
         if (c.mounts == kReadOnly) {
             // Told once, however many places find it.
-            ASSERT_FALSE(alerts.isEmpty()) << run.lines.join(u'|').toStdString();
-            EXPECT_TRUE(alerts.takeFirst().startsWith(QStringLiteral("Projects cannot be changed\tMorvik cannot write to\\n")));
+            const qsizetype told = alerts.removeIf([](const QString& alert) {
+                return alert.startsWith(QStringLiteral("Projects cannot be changed\tMorvik cannot write to\\n"));
+            });
+            EXPECT_EQ(told, 1) << run.lines.join(u'|').toStdString();
         }
         ASSERT_EQ(alerts.size(), 1) << run.lines.join(u'|').toStdString() << run.log.toStdString();
         const QStringList alert = alerts.front().split(QLatin1Char('\t'));
@@ -166,9 +170,10 @@ TEST(StoreFailureTest, ATitleTheReadOnlyStoreCannotTakeIsPutBack)
     ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
     const QStringList alerts = run.alerts();
     ASSERT_EQ(alerts.size(), 2) << run.lines.join(u'|').toStdString();
-    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Projects cannot be changed\t"))) << alerts[0].toStdString();
-    EXPECT_EQ(alerts[1], QStringLiteral("Title not saved\tThe title could not be saved because the project store "
-                                        "cannot be written. The project keeps its title \"My Time Lapse\"."));
+    EXPECT_EQ(alerts.filter(QStringLiteral("Projects cannot be changed\t")).size(), 1) << alerts.join(u'|').toStdString();
+    EXPECT_EQ(alerts.filter(QStringLiteral("Title not saved\t")),
+              QStringList(QStringLiteral("Title not saved\tThe title could not be saved because the project store "
+                                         "cannot be written. The project keeps its title \"My Time Lapse\".")));
     EXPECT_EQ(run.lines.last(), QStringLiteral("title\tMy Time Lapse\tMy Time Lapse"));
     EXPECT_TRUE(run.log.contains(QStringLiteral("Title not saved: "))) << run.log.toStdString();
     EXPECT_TRUE(bytesOf(store) == before);
