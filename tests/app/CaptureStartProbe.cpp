@@ -5,16 +5,12 @@
 // the data folder. Used by StoreFailureTest.
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
-#include "ProbeAlerts.h"
+#include "ProbeSupport.h"
 #include "app/MorvikAppDelegate.h"
-#include "app/MorvikStartUp.h"
 #include "capture/MorvikCaptureMenu.h"
 #include "capture/MorvikCaptureViewController.h"
-#include "platform/camera/CameraSystem.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -38,15 +34,10 @@ int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Morvik"));
-    platform::camera::CameraSystem::useSyntheticCameras();
-    const std::unique_ptr<MorvikAppDelegate> delegate = MorvikStartUp::makeDelegate();
-    if (!delegate) {
-        print(QStringLiteral("not started"));
-        return 0;
-    }
-    platform::Application application(delegate.get());
-    if (!application.launch())
-        return 3;
+    probe::LaunchedApp app;
+    if (const std::optional<int> status = probe::launchApp(&app))
+        return *status;
+    MorvikAppDelegate* delegate = app.delegate.get();
     setUpCapture();
 
     platform::NavigationController* navigation = delegate->navigationController();
@@ -56,8 +47,7 @@ int main(int argc, char** argv)
 
     bool started = false;
     probe::AlertAnswerer answerer(delegate->window());
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    return probe::runWatching([&] {
         if (!started) {
             // The capture item, once the screen is up.
             auto* menu = screen ? dynamic_cast<MorvikCaptureMenu*>(screen->captureMenu()) : nullptr;
@@ -73,10 +63,4 @@ int main(int argc, char** argv)
             QCoreApplication::exit(0);
         }
     });
-    watch.start(20);
-    QTimer::singleShot(60000, [] {
-        print(QStringLiteral("timed out"));
-        QCoreApplication::exit(5);
-    });
-    return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 // Starts the app as its entry point does, opens the project screen on the newest
 // stored project and gives it a new title in the info tab, then answers every alert
-// as a user would. Prints the alerts (as ProbeAlerts does), then "title", what the
+// as a user would. Prints the alerts (as ProbeSupport does), then "title", what the
 // title field shows and what the record holds, tab-separated, once no alert is left;
 // "not started" when another instance holds the data folder. Used by StoreFailureTest.
 //   project_title_probe <new title>
@@ -8,14 +8,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
-#include "ProbeAlerts.h"
+#include "ProbeSupport.h"
 #include "app/MorvikAppDelegate.h"
-#include "app/MorvikStartUp.h"
 #include "app/store/ProjectRecord.h"
-#include "platform/camera/CameraSystem.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "project/MorvikInfoViewController.h"
@@ -42,15 +38,10 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 64;
     const QString typed = QString::fromLocal8Bit(argv[1]);
-    platform::camera::CameraSystem::useSyntheticCameras();
-    const std::unique_ptr<MorvikAppDelegate> delegate = MorvikStartUp::makeDelegate();
-    if (!delegate) {
-        print(QStringLiteral("not started"));
-        return 0;
-    }
-    platform::Application application(delegate.get());
-    if (!application.launch())
-        return 3;
+    probe::LaunchedApp app;
+    if (const std::optional<int> status = probe::launchApp(&app))
+        return *status;
+    MorvikAppDelegate* delegate = app.delegate.get();
     const QList<ProjectRecord*> projects = ProjectRecord::fetchNewestFirst(*delegate->managedObjectContext());
     if (projects.isEmpty())
         return 4;
@@ -62,8 +53,7 @@ int main(int argc, char** argv)
     probe::AlertAnswerer answerer(delegate->window());
     QPointer<MorvikProjectViewController> shown(screen);
     QElapsedTimer sinceEdit;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    return probe::runWatching([&] {
         answerer.poll();
         MorvikInfoViewController* tab = shownInfoTab(shown);
         if (!tab || !tab->isViewLoaded())
@@ -80,10 +70,4 @@ int main(int argc, char** argv)
             QCoreApplication::exit(0);
         }
     });
-    watch.start(20);
-    QTimer::singleShot(60000, [] {
-        print(QStringLiteral("timed out"));
-        QCoreApplication::exit(5);
-    });
-    return QApplication::exec();
 }

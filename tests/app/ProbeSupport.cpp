@@ -1,10 +1,13 @@
-#include "ProbeAlerts.h"
+#include "ProbeSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/MorvikStartUp.h"
+#include "platform/camera/CameraSystem.h"
 #include "platform/ui/Window.h"
 #include "widgets/MorvikWidgetAlert.h"
 
@@ -22,6 +25,32 @@ void print(const QString& line)
 {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+std::optional<int> launchApp(LaunchedApp* app)
+{
+    platform::camera::CameraSystem::useSyntheticCameras();
+    app->delegate = MorvikStartUp::makeDelegate();
+    if (!app->delegate) {
+        print(QStringLiteral("not started"));
+        return 0;
+    }
+    app->application = std::make_unique<platform::Application>(app->delegate.get());
+    if (!app->application->launch())
+        return 3;
+    return std::nullopt;
+}
+
+int runWatching(const std::function<void()>& watch)
+{
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, watch);
+    timer.start(20);
+    QTimer::singleShot(60000, [] {
+        print(QStringLiteral("timed out"));
+        QCoreApplication::exit(5);
+    });
+    return QCoreApplication::exec();
 }
 
 void AlertAnswerer::poll()
