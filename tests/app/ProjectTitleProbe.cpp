@@ -2,7 +2,8 @@
 // stored project and gives it a new title in the info tab, then answers every alert
 // as a user would. Prints the alerts (as ProbeSupport does), then "title", what the
 // title field shows and what the record holds, tab-separated, once no alert is left;
-// "not started" when another instance holds the data folder. Used by StoreFailureTest.
+// "no project" (after the alerts) when the store lists none, "not started" when
+// another instance holds the data folder. Used by StoreFailureTest.
 //   project_title_probe <new title>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,15 +43,24 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = probe::launchApp(&app))
         return *status;
     MorvikAppDelegate* delegate = app.delegate.get();
+    probe::AlertAnswerer answerer(delegate->window());
     const QList<ProjectRecord*> projects = ProjectRecord::fetchNewestFirst(*delegate->managedObjectContext());
-    if (projects.isEmpty())
-        return 4;
+    if (projects.isEmpty()) {
+        QElapsedTimer shown;
+        shown.start();
+        return probe::runWatching([&] {
+            answerer.poll();
+            if (shown.elapsed() > 1500 && answerer.shown() == 0) {
+                print(QStringLiteral("no project"));
+                QCoreApplication::exit(0);
+            }
+        });
+    }
     ProjectRecord* project = projects.front();
     auto* screen = new MorvikProjectViewController;
     screen->setProjectData(project);
     delegate->navigationController()->pushViewController(screen, false);
 
-    probe::AlertAnswerer answerer(delegate->window());
     QPointer<MorvikProjectViewController> shown(screen);
     QElapsedTimer sinceEdit;
     return probe::runWatching([&] {

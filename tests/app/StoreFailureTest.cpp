@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <functional>
 
@@ -177,6 +178,32 @@ TEST(StoreFailureTest, ATitleTheReadOnlyStoreCannotTakeIsPutBack)
     EXPECT_EQ(run.lines.last(), QStringLiteral("title\tMy Time Lapse\tMy Time Lapse"));
     EXPECT_TRUE(run.log.contains(QStringLiteral("Title not saved: "))) << run.log.toStdString();
     EXPECT_TRUE(bytesOf(store) == before);
+}
+
+// An empty store file beside project folders is told, and left as it is: the user has
+// changed nothing yet.
+TEST(StoreFailureTest, AnEmptyStoreBesideProjectFoldersIsToldAndLeftAsItIs)
+{
+    testing_support::ScratchDir home;
+    const QString library = home.filePath(QStringLiteral("data/Morvik"));
+    const QString frame = library + QStringLiteral("/Projects/30092012_142501/Image1.jpg");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(frame).absolutePath()));
+    QFile(frame).open(QIODevice::WriteOnly);
+    const QString store = library + QStringLiteral("/Morvik.sqlite");
+    QFile(store).open(QIODevice::WriteOnly);
+
+    ProbeRun run;
+    ASSERT_TRUE(runProbe(home, QStringLiteral("project_title_probe"), {QStringLiteral("Harbour")}, {}, &run));
+    ASSERT_EQ(run.exitCode, 0) << run.log.toStdString();
+    const QStringList alerts = run.alerts();
+    ASSERT_EQ(alerts.size(), 1) << run.lines.join(u'|').toStdString();
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("No projects listed\tThe project store is empty:\\n") + store))
+        << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("are kept as they are"))) << alerts[0].toStdString();
+    EXPECT_EQ(run.lines.last(), QStringLiteral("no project"));
+    EXPECT_EQ(QFileInfo(store).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("-wal")));
+    EXPECT_TRUE(QFileInfo::exists(frame));
 }
 
 }  // namespace
