@@ -36,7 +36,7 @@ bool firstScreenDrawn()
     for (int s = 0; s < table->numberOfSections(); ++s) {
         if (table->rectForHeader(s).top() >= height)
             break;
-        MorvikGalleryLocalProject* header = list->projectsSections().value(s);
+        MorvikGalleryLocalProject* header = list->headerForSection(s);
         if (!header || !header->hasContent() || !header->thumb() || header->thumb()->image().isNull())
             return false;
     }

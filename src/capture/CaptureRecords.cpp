@@ -3,9 +3,13 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QSet>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
@@ -35,12 +39,47 @@ QByteArray jpegOf(const QImage& image, double quality)
     return writer.write(image) ? bytes : QByteArray();
 }
 
-// Takes back the folder of a project that is not made; a folder that holds anything
-// (a project of the same second) stays.
+// Takes back the folder of a project that is not made (it was made for it, and a
+// folder that holds anything stays).
 void removeEmptyFolder(const QString& folder)
 {
     if (QDir().exists(folder) && !QDir().rmdir(folder))
         platform::log(QStringLiteral("Empty project folder not removed: %1").arg(folder));
+}
+
+// The folder names the stored projects hold, besides the one being made.
+QSet<QString> namedFolders(platform::store::ManagedObjectContext& store, const ProjectRecord* making)
+{
+    QSet<QString> names;
+    for (const ProjectRecord* stored : ProjectRecord::fetchNewestFirst(store)) {
+        if (stored == making)
+            continue;
+        if (const std::optional<QString> name = stored->folderName())
+            names.insert(*name);
+    }
+    return names;
+}
+
+// Makes a new folder of its own under Projects: the capture's "ddMMyyyy_HHmmss" when
+// neither the disk nor a stored project has it (two captures in one second, or a
+// clock set back, would otherwise share one, and a delete of either would take the
+// other's frames), else that name with "_2", "_3" and so on. The folder is claimed by
+// creating it, so a folder that is already there is never taken.
+std::optional<QString> makeFreeFolder(const QString& projects, const QString& name, const QSet<QString>& taken)
+{
+    if (!QDir().mkpath(projects))
+        return std::nullopt;
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = n == 1 ? name : QStringLiteral("%1_%2").arg(name).arg(n);
+        if (taken.contains(candidate))
+            continue;
+        const QString folder = projects + candidate;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+            return folder;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -57,19 +96,19 @@ std::optional<NewProject> createProject(const std::function<bool()>& stillCaptur
     }
     const QDateTime now = QDateTime::currentDateTime();
     const QString name = now.toString(QStringLiteral("ddMMyyyy_HHmmss"));
-    const QString folder =
-        AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + name;
-    const bool existed = QDir().exists(folder);
-    if (!QDir().mkpath(folder)) {
+    const std::optional<QString> made =
+        makeFreeFolder(AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/"), name,
+                       namedFolders(store, project));
+    if (!made) {
         platform::log(QStringLiteral("Project directory creation failed"));
         store.deleteObject(project);
         return std::nullopt;
     }
+    const QString folder = *made;
     const auto giveUp = [&](const QString& line) -> std::optional<NewProject> {
         platform::log(line);
         store.deleteObject(project);
-        if (!existed)
-            removeEmptyFolder(folder);
+        removeEmptyFolder(folder);
         return std::nullopt;
     };
 

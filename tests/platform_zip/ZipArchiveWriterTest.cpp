@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStorageInfo>
+#include <zlib.h>
 
 #include "ZipReadBack.h"
 #include "platform/zip/ZipArchiveWriter.h"
@@ -178,6 +180,92 @@ TEST_F(ZipArchiveWriterTest, FailuresSayWhatWentWrongAndStopTheWork)
         EXPECT_FALSE(writer.errorString().isEmpty());
         EXPECT_TRUE(writer.errorString().contains(QString::fromUtf8(c.errorMentions))) << writer.errorString().toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Free room where the scratch folder lies, in bytes.
+quint64 freeBytes(const QString& folder)
+{
+    return quint64(QStorageInfo(folder).bytesAvailable());
+}
+
+TEST_F(ZipArchiveWriterTest, AnotherReaderFindsTheUtf8FlagSizesCrcsAndTimes)
+{
+    const QDateTime taken(QDate(2013, 12, 24), QTime(10, 15, 31));
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("Image1.jpg"), noise(70 * 1024, 11)},
+        {QStringLiteral("Nuit étoilée ✓.txt"), text(5000)},
+        {QStringLiteral("empty"), QByteArray()},
+    };
+    for (const auto& [name, bytes] : files) {
+        writeFile(source(name), bytes);
+        QFile file(source(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    ZipArchiveWriter writer;
+    ASSERT_TRUE(writer.create(archive()));
+    for (const auto& file : files)
+        ASSERT_TRUE(writer.addFile(source(file.first), scratch.filePath(QStringLiteral("src"))));
+    ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
+
+    QString error;
+    const QList<zip_testing::ReadEntry> entries = zip_testing::readArchive(archive(), true, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(entries.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].first.toStdString());
+        const QByteArray& bytes = files[i].second;
+        EXPECT_EQ(entries[i].name, files[i].first);
+        EXPECT_TRUE(entries[i].flags & (1u << 11)) << "names are marked UTF-8";
+        EXPECT_EQ(entries[i].size, quint64(bytes.size()));
+        EXPECT_GT(entries[i].compressedSize, 0u);
+        EXPECT_EQ(entries[i].crc, quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))));
+        EXPECT_EQ(entries[i].dosDate, zip_testing::dosDateOf(taken));
+        EXPECT_EQ(entries[i].data, bytes);
+    }
+    QString output;
+    EXPECT_EQ(zip_testing::unzipTest(archive(), &output), 0) << output.toStdString();
+}
+
+TEST_F(ZipArchiveWriterTest, AnArchivePast4GiBReadsBackWholeWithItsLaterEntries)
+{
+    constexpr qint64 size = (4LL << 30) + (16 << 20);
+    if (freeBytes(scratch.path()) < quint64(2 * size + (2LL << 30)))
+        GTEST_SKIP() << "not enough free room for an archive past 4 GiB";
+    const QString big = source(QStringLiteral("sparse.raw"));
+    QDir().mkpath(source(QString()));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (!file.resize(size))
+            GTEST_SKIP() << "no sparse file of 4 GiB here";
+    }
+    const QByteArray later = noise(300 * 1024, 12);
+    writeFile(source(QStringLiteral("later.jpg")), later);
+    writeFile(source(QStringLiteral("last.txt")), text(2000));
+    // Level 0: stored blocks inside deflate, so the archive is as large as the data.
+    ZipArchiveWriter writer(0, 0);
+    ASSERT_TRUE(writer.create(archive()));
+    for (const char* name : {"sparse.raw", "later.jpg", "last.txt"})
+        ASSERT_TRUE(writer.addFile(source(QString::fromLatin1(name)), source(QString())));
+    ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
+    ASSERT_GT(QFileInfo(archive()).size(), size);
+
+    QString error;
+    const QList<zip_testing::ReadEntry> entries = zip_testing::checkArchive(archive(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].size, quint64(size));
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GT(entries[i].dataOffset, 0xffffffffULL) << entries[i].name.toStdString() << " lies past 4 GiB";
+    EXPECT_EQ(entries[1].data, later);
+    EXPECT_EQ(entries[2].data, text(2000));
+    QString output;
+    EXPECT_EQ(zip_testing::unzipTest(archive(), &output), 0) << output.toStdString();
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 
 namespace zip_testing {
 
-QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
+namespace {
+
+enum class Reading { DirectoryOnly, KeepData, CheckOnly };
+constexpr quint64 smallEntry = 1 << 20;
+
+QList<ReadEntry> read(const QString& path, Reading reading, QString* error)
 {
+    const bool withData = reading != Reading::DirectoryOnly;
     QList<ReadEntry> entries;
     unzFile archive = unzOpen64(QFile::encodeName(path).constData());
     if (!archive) {
@@ -24,16 +30,29 @@ QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
         ReadEntry entry;
         entry.name = QString::fromUtf8(name);
         entry.size = info.uncompressed_size;
+        entry.compressedSize = info.compressed_size;
+        entry.crc = quint32(info.crc);
+        entry.dosDate = quint32(info.dosDate);
+        entry.flags = quint32(info.flag);
         entry.deflated = info.compression_method == Z_DEFLATED;
         if (withData) {
             if (unzOpenCurrentFile(archive) != UNZ_OK) {
                 *error = QStringLiteral("cannot open entry %1").arg(entry.name);
                 break;
             }
+            entry.dataOffset = quint64(unzGetCurrentFileZStreamPos64(archive));
             char buffer[65536];
             int got = 0;
-            while ((got = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
-                entry.data.append(buffer, got);
+            quint64 total = 0;
+            while ((got = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0) {
+                total += quint64(got);
+                if (reading == Reading::KeepData || entry.size <= smallEntry)
+                    entry.data.append(buffer, got);
+            }
+            if (got == 0 && total != entry.size) {
+                *error = QStringLiteral("entry %1 reads back %2 bytes, not %3").arg(entry.name).arg(total).arg(entry.size);
+                break;
+            }
             // A bad CRC shows here.
             if (got < 0 || unzCloseCurrentFile(archive) != UNZ_OK) {
                 *error = QStringLiteral("entry %1 does not read back").arg(entry.name);
@@ -44,6 +63,26 @@ QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
     }
     unzClose(archive);
     return entries;
+}
+
+}  // namespace
+
+QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
+{
+    return read(path, withData ? Reading::KeepData : Reading::DirectoryOnly, error);
+}
+
+QList<ReadEntry> checkArchive(const QString& path, QString* error)
+{
+    return read(path, Reading::CheckOnly, error);
+}
+
+quint32 dosDateOf(const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return (quint32(date.year() - 1980) << 25) | (quint32(date.month()) << 21) | (quint32(date.day()) << 16)
+           | (quint32(clock.hour()) << 11) | (quint32(clock.minute()) << 5) | quint32(clock.second() / 2);
 }
 
 quint64 entryCountOf(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,13 +13,23 @@ struct ReadEntry {
     QString name;
     QByteArray data;      // empty when not read
     quint64 size = 0;     // as the directory records it
+    quint64 compressedSize = 0;
+    quint32 crc = 0;
+    quint32 dosDate = 0;  // DOS date (high half) and time (low half)
+    quint32 flags = 0;    // general purpose bits; bit 11: the name is UTF-8
+    quint64 dataOffset = 0;  // where the entry's data starts in the file
     bool deflated = false;
 };
 
 // Every entry in directory order; with `withData`, each one inflated (the CRC is
 // checked by the reader). Empty, with `error` set, when the archive cannot be read.
 QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error);
+// The same with every entry inflated to its end and its CRC and size checked, the
+// data kept only of entries up to 1 MiB (for archives larger than memory).
+QList<ReadEntry> checkArchive(const QString& path, QString* error);
 quint64 entryCountOf(const QString& path);
+// The DOS date and time a reader shows for a moment (two-second steps).
+quint32 dosDateOf(const QDateTime& time);
 
 // `zipinfo -l` of the archive: one line per entry with its sizes.
 QString unzipListing(const QString& path);
