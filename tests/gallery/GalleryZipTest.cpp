@@ -90,7 +90,7 @@ protected:
     // The archive's path as the alerts name it.
     static QString shown(const QString& path)
     {
-        return QStringLiteral("~") + path.mid(QDir::homePath().size());
+        return QStringLiteral("~") + QDir::cleanPath(path).mid(QDir::homePath().size());
     }
     QStringList documentsListing() const
     {

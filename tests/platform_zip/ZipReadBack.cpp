@@ -54,8 +54,9 @@ QList<ReadEntry> read(const QString& path, Reading reading, QString* error)
                 break;
             }
             // A bad CRC shows here.
-            if (got < 0 || unzCloseCurrentFile(archive) != UNZ_OK) {
-                *error = QStringLiteral("entry %1 does not read back").arg(entry.name);
+            const int closed = unzCloseCurrentFile(archive);
+            if (got < 0 || closed != UNZ_OK) {
+                *error = QStringLiteral("entry %1 does not read back (read %2, close %3)").arg(entry.name).arg(got).arg(closed);
                 break;
             }
         }
