@@ -255,17 +255,17 @@ TEST_F(ZipArchiveWriterTest, AnArchivePast4GiBReadsBackWholeWithItsLaterEntries)
     ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
     ASSERT_GT(QFileInfo(archive()).size(), size);
 
-    QString error;
-    const QList<zip_testing::ReadEntry> entries = zip_testing::checkArchive(archive(), &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0].size, quint64(size));
-    for (int i = 1; i < 3; ++i)
-        EXPECT_GT(entries[i].dataOffset, 0xffffffffULL) << entries[i].name.toStdString() << " lies past 4 GiB";
-    EXPECT_EQ(entries[1].data, later);
-    EXPECT_EQ(entries[2].data, text(2000));
+    // Info-ZIP's tools read it (minizip's reader stops at an entry whose compressed
+    // size passes 4 GiB): every entry tests good, the later ones lie past 4 GiB and
+    // come out as they went in.
     QString output;
     EXPECT_EQ(zip_testing::unzipTest(archive(), &output), 0) << output.toStdString();
+    const QList<quint64> offsets = zip_testing::localHeaderOffsets(archive());
+    ASSERT_EQ(offsets.size(), 3);
+    EXPECT_GT(offsets[1], 0xffffffffULL);
+    EXPECT_GT(offsets[2], offsets[1]);
+    EXPECT_EQ(zip_testing::unzipEntry(archive(), QStringLiteral("later.jpg")), later);
+    EXPECT_EQ(zip_testing::unzipEntry(archive(), QStringLiteral("last.txt")), text(2000));
 }
 
 }  // namespace

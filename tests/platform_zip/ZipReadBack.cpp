@@ -2,18 +2,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <minizip/unzip.h>
 
 namespace zip_testing {
 
-namespace {
-
-enum class Reading { DirectoryOnly, KeepData, CheckOnly };
-constexpr quint64 smallEntry = 1 << 20;
-
-QList<ReadEntry> read(const QString& path, Reading reading, QString* error)
+QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
 {
-    const bool withData = reading != Reading::DirectoryOnly;
     QList<ReadEntry> entries;
     unzFile archive = unzOpen64(QFile::encodeName(path).constData());
     if (!archive) {
@@ -40,14 +35,12 @@ QList<ReadEntry> read(const QString& path, Reading reading, QString* error)
                 *error = QStringLiteral("cannot open entry %1").arg(entry.name);
                 break;
             }
-            entry.dataOffset = quint64(unzGetCurrentFileZStreamPos64(archive));
             char buffer[65536];
             int got = 0;
             quint64 total = 0;
             while ((got = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0) {
                 total += quint64(got);
-                if (reading == Reading::KeepData || entry.size <= smallEntry)
-                    entry.data.append(buffer, got);
+                entry.data.append(buffer, got);
             }
             if (got == 0 && total != entry.size) {
                 *error = QStringLiteral("entry %1 reads back %2 bytes, not %3").arg(entry.name).arg(total).arg(entry.size);
@@ -66,17 +59,6 @@ QList<ReadEntry> read(const QString& path, Reading reading, QString* error)
     return entries;
 }
 
-}  // namespace
-
-QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
-{
-    return read(path, withData ? Reading::KeepData : Reading::DirectoryOnly, error);
-}
-
-QList<ReadEntry> checkArchive(const QString& path, QString* error)
-{
-    return read(path, Reading::CheckOnly, error);
-}
 
 quint32 dosDateOf(const QDateTime& time)
 {
@@ -104,6 +86,29 @@ QString unzipListing(const QString& path)
     if (!zipinfo.waitForStarted() || !zipinfo.waitForFinished(60000))
         return {};
     return QString::fromLocal8Bit(zipinfo.readAllStandardOutput());
+}
+
+QList<quint64> localHeaderOffsets(const QString& path)
+{
+    QProcess zipinfo;
+    zipinfo.start(QStringLiteral("zipinfo"), {QStringLiteral("-v"), path});
+    if (!zipinfo.waitForStarted() || !zipinfo.waitForFinished(60000))
+        return {};
+    QList<quint64> offsets;
+    static const QRegularExpression line(QStringLiteral("offset of local header from start of archive:\\s+(\\d+)"));
+    const QString details = QString::fromLocal8Bit(zipinfo.readAllStandardOutput());
+    for (auto match = line.globalMatch(details); match.hasNext();)
+        offsets.append(match.next().captured(1).toULongLong());
+    return offsets;
+}
+
+QByteArray unzipEntry(const QString& path, const QString& name)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
+    if (!unzip.waitForStarted() || !unzip.waitForFinished(600000))
+        return {};
+    return unzip.readAllStandardOutput();
 }
 
 int unzipTest(const QString& path, QString* output)
