@@ -42,6 +42,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// A file of zeros that takes no room on disk.
+bool makeSparse(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
 class ZipArchiveWriterTest : public ::testing::Test {
 protected:
     QString archive() const { return scratch.filePath(QStringLiteral("out.zip")); }
@@ -131,13 +139,8 @@ TEST_F(ZipArchiveWriterTest, AnEntryPast4GiBGetsZip64Sizes)
 {
     constexpr qint64 size = (4LL << 30) + (1 << 20);
     const QString path = source(QStringLiteral("sparse.raw"));
-    QDir().mkpath(source(QString()));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (!file.resize(size))
-            GTEST_SKIP() << "no sparse file of 4 GiB here";
-    }
+    if (!makeSparse(path, size))
+        GTEST_SKIP() << "no sparse file of 4 GiB here";
     writeFile(source(QStringLiteral("tail.txt")), text(1000));
     ZipArchiveWriter writer(0, 1);
     ASSERT_TRUE(writer.create(archive()));
@@ -236,14 +239,8 @@ TEST_F(ZipArchiveWriterTest, AnArchivePast4GiBReadsBackWholeWithItsLaterEntries)
     constexpr qint64 size = (4LL << 30) + (16 << 20);
     if (freeBytes(scratch.path()) < quint64(2 * size + (2LL << 30)))
         GTEST_SKIP() << "not enough free room for an archive past 4 GiB";
-    const QString big = source(QStringLiteral("sparse.raw"));
-    QDir().mkpath(source(QString()));
-    {
-        QFile file(big);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (!file.resize(size))
-            GTEST_SKIP() << "no sparse file of 4 GiB here";
-    }
+    if (!makeSparse(source(QStringLiteral("sparse.raw")), size))
+        GTEST_SKIP() << "no sparse file of 4 GiB here";
     const QByteArray later = noise(300 * 1024, 12);
     writeFile(source(QStringLiteral("later.jpg")), later);
     writeFile(source(QStringLiteral("last.txt")), text(2000));
