@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include "app/ProjectStore.h"
 #include "app/store/ProjectRecord.h"
@@ -43,14 +44,19 @@ protected:
 
 TEST_F(CaptureFolder, CapturesOfOneSecondGetFoldersOfTheirOwn)
 {
-    // The clock may turn to the next second between two captures: then try again.
+    // Each try starts as a new second begins; a clock that still turns to the next
+    // second between the captures (a loaded machine) makes it try again.
+    const auto now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_HHmmss")); };
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString second = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_HHmmss"));
+        const QString previous = now();
+        while (now() == previous)
+            QThread::msleep(2);
+        const QString second = now();
         const std::optional<CaptureRecords::NewProject> first = capture();
         const std::optional<CaptureRecords::NewProject> again = capture();
         ASSERT_TRUE(first && again);
         if (QFileInfo(first->folderPath).fileName() != second
-            || QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_HHmmss")) != second)
+            || now() != second)
             continue;
         EXPECT_EQ(QFileInfo(again->folderPath).fileName(), second + QStringLiteral("_2"));
         EXPECT_EQ(again->record->folderName(), second + QStringLiteral("_2"));
@@ -60,7 +66,7 @@ TEST_F(CaptureFolder, CapturesOfOneSecondGetFoldersOfTheirOwn)
         QDir(again->folderPath).removeRecursively();
         const std::optional<CaptureRecords::NewProject> third = capture();
         ASSERT_TRUE(third);
-        if (QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_HHmmss")) != second)
+        if (now() != second)
             continue;
         EXPECT_EQ(QFileInfo(third->folderPath).fileName(), second + QStringLiteral("_3"));
         return;
