@@ -5,10 +5,7 @@
 #include <QLocale>
 
 #include "app/AppFolders.h"
-#include "app/ProjectStore.h"
-#include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
-#include "app/store/ProjectStoreStack.h"
 #include "app/store/RenderedRecord.h"
 #include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalCell.h"
