@@ -21,6 +21,9 @@ const QUrl& applicationLibraryDirectory()
 QUrl applicationDocumentsDirectory()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Exports go there: a user without one gets it, as the Library folder is made.
+    if (!QDir().exists(path) && !QDir().mkpath(path))
+        platform::log(QStringLiteral("Documents folder not created: %1").arg(path));
     return QUrl::fromLocalFile(path + QLatin1Char('/'));
 }
 

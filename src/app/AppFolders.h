@@ -9,7 +9,7 @@ namespace AppFolders {
 
 // Looked up on the first call from any thread, created if missing, then kept.
 const QUrl& applicationLibraryDirectory();
-// Looked up on every call.
+// Looked up on every call, and created when missing.
 QUrl applicationDocumentsDirectory();
 
 // Turns a stored path into a file URL under the Library folder: the path from its

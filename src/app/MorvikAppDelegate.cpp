@@ -7,6 +7,7 @@
 #include "app/MorvikScreenSeams.h"
 #include "app/ResignActive.h"
 #include "app/store/ProjectStoreStack.h"
+#include "gallery/MorvikZipExport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Secrets.h"
 #include "platform/dispatch/Dispatch.h"
@@ -71,6 +72,8 @@ bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
     m_window->makeKeyAndVisible();
     platform::CrashReporter::shared().start(platform::Secrets::value(QStringLiteral("crashreporterkey")),
                                             libraryPath());
+    // A ZIP export killed with the app leaves its hidden partial archive behind.
+    MorvikZipExport::removeLeftovers(AppFolders::applicationDocumentsDirectory().toLocalFile());
     return true;
 }
 

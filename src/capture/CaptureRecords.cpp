@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
-#include <filesystem>
-#include <system_error>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
@@ -38,12 +40,55 @@ QByteArray jpegOf(const QImage& image, double quality)
     return writer.write(image) ? bytes : QByteArray();
 }
 
-// Takes back the folder of a project that is not made; a folder that holds anything
-// (a project of the same second) stays.
+// Takes back the folder of a project that is not made (it was made for it, and a
+// folder that holds anything stays).
 void removeEmptyFolder(const QString& folder)
 {
     if (QDir().exists(folder) && !QDir().rmdir(folder))
         platform::log(QStringLiteral("Empty project folder not removed: %1").arg(folder));
+}
+
+// The folder names the stored projects hold, besides the one being made.
+QSet<QString> namedFolders(platform::store::ManagedObjectContext& store, const ProjectRecord* making)
+{
+    QSet<QString> names;
+    for (const ProjectRecord* stored : ProjectRecord::fetchNewestFirst(store)) {
+        if (stored == making)
+            continue;
+        if (const std::optional<QString> name = stored->folderName())
+            names.insert(*name);
+    }
+    return names;
+}
+
+// Makes a new folder of its own under Projects: the capture's "ddMMyyyy_HHmmss" when
+// neither the disk nor a stored project has it (two captures in one second, or a
+// clock set back, would otherwise share one, and a delete of either would take the
+// other's frames), else that name with "_2", "_3" and so on. The folder is claimed by
+// creating it, so a folder that is already there is never taken. On failure `error`
+// holds the errno of the step that failed.
+std::optional<QString> makeFreeFolder(const QString& projects, const QString& name, const QSet<QString>& taken,
+                                      int* error)
+{
+    *error = 0;
+    if (!QDir().mkpath(projects)) {
+        *error = errno;
+        return std::nullopt;
+    }
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = n == 1 ? name : QStringLiteral("%1_%2").arg(name).arg(n);
+        if (taken.contains(candidate))
+            continue;
+        const QString folder = projects + candidate;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+            return folder;
+        if (errno != EEXIST) {
+            *error = errno;
+            return std::nullopt;
+        }
+    }
+    *error = EEXIST;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -61,24 +106,23 @@ std::optional<NewProject> createProject(const std::function<bool()>& stillCaptur
     }
     const QDateTime now = QDateTime::currentDateTime();
     const QString name = now.toString(QStringLiteral("ddMMyyyy_HHmmss"));
-    const QString folder =
-        AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/") + name;
-    const bool existed = QDir().exists(folder);
-    std::error_code madeError;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), madeError);
-    if (madeError || !QFileInfo(folder).isDir()) {
+    int madeError = 0;
+    const std::optional<QString> made =
+        makeFreeFolder(AppFolders::applicationLibraryDirectory().toLocalFile() + QStringLiteral("Projects/"), name,
+                       namedFolders(store, project), &madeError);
+    if (!made) {
         platform::log(QStringLiteral("Project directory creation failed"));
         if (madeError)
-            platform::log(QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(madeError.message())));
-        *cause = platform::writeCauseForErrno(madeError.value());
+            platform::log(QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(madeError))));
+        *cause = platform::writeCauseForErrno(madeError);
         store.deleteObject(project);
         return std::nullopt;
     }
+    const QString folder = *made;
     const auto giveUp = [&](const QString& line) -> std::optional<NewProject> {
         platform::log(line);
         store.deleteObject(project);
-        if (!existed)
-            removeEmptyFolder(folder);
+        removeEmptyFolder(folder);
         return std::nullopt;
     };
 

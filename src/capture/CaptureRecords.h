@@ -16,7 +16,8 @@ struct NewProject {
     QString folderPath;
 };
 
-// Makes the project folder (Library/Projects/<ddMMyyyy_HHmmss>) and saves its record.
+// Makes the project folder (Library/Projects/<ddMMyyyy_HHmmss>, or that name with
+// "_2", "_3"... when the disk or a stored project already has it) and saves its record.
 // `stillCapturing` is asked before the save; a stop found there discards the record.
 // None, with the log line of the failure, when no project stays; the folder made for
 // it is then removed again, and `cause` says why the folder or the record could not

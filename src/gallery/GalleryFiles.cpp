@@ -1,6 +1,7 @@
 #include "gallery/GalleryFiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -27,17 +28,21 @@ std::optional<QString> refuse(const QString& what, const QString& stored, const 
 // not name one folder directly under Library/Projects.
 std::optional<QString> projectFolder(const ProjectRecord& project)
 {
-    const QString stored = project.directory();
-    const qsizetype at = stored.indexOf(QLatin1String("Projects/"));
-    const QString name = at < 0 ? QString() : stored.mid(at + 9);
-    QString trimmed = name;
-    while (trimmed.endsWith(QLatin1Char('/')))
-        trimmed.chop(1);
-    if (trimmed.isEmpty())
-        return refuse(QStringLiteral("project folder"), stored, "it names no project folder");
-    if (trimmed.contains(QLatin1Char('/')) || trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
-        return refuse(QStringLiteral("project folder"), stored, "it is not a folder directly under Projects");
-    return projectsRoot() + QLatin1Char('/') + trimmed;
+    const std::optional<QString> name = project.folderName();
+    if (!name)
+        return refuse(QStringLiteral("project folder"), project.directory(), "it names no folder directly under Projects");
+    return projectsRoot() + QLatin1Char('/') + *name;
+}
+
+// Another stored project that names the same folder (two captures of one second in
+// an older version), whose frames the folder also holds.
+bool sharedWithAnother(const ProjectRecord& project, const QString& name)
+{
+    platform::store::ManagedObjectContext* context = project.managedObjectContext();
+    const QList<ProjectRecord*> all = context ? ProjectRecord::fetchNewestFirst(*context) : QList<ProjectRecord*>();
+    return std::any_of(all.cbegin(), all.cend(), [&](const ProjectRecord* other) {
+        return other != &project && !other->isDeleted() && other->folderName() == name;
+    });
 }
 
 }  // namespace
@@ -47,7 +52,17 @@ std::optional<QString> projectFolderToDelete(const ProjectRecord& project)
     std::optional<QString> folder = projectFolder(project);
     if (folder && QFileInfo(*folder).isSymLink())
         return refuse(QStringLiteral("project folder"), project.directory(), "it is a link");
+    if (folder && sharedWithAnother(project, *project.folderName()))
+        return refuse(QStringLiteral("project folder"), project.directory(), "another project names it too");
     return folder;
+}
+
+std::optional<QString> projectFolderToRead(const ProjectRecord& project)
+{
+    const std::optional<QString> name = project.folderName();
+    if (!name)
+        return std::nullopt;
+    return projectsRoot() + QLatin1Char('/') + *name;
 }
 
 std::optional<QString> clipFileToDelete(const RenderedRecord& clip, const QString& storedPath)

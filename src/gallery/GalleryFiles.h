@@ -11,10 +11,14 @@ class RenderedRecord;
 // folder directly under Library/Projects, a clip's movie and thumbnail must lie
 // directly in its project's "rendered" folder. Anything else (an empty directory,
 // "Projects/", a path with "..", a clip stored elsewhere) is logged with the reason and
-// deletes nothing, so a damaged record never takes other files with it.
+// deletes nothing, so a damaged record never takes other files with it. Nor does a
+// project folder that another stored project also names.
 namespace GalleryFiles {
 
 std::optional<QString> projectFolderToDelete(const ProjectRecord& project);
+// The project's folder for reading (the ZIP export): the same rule without the
+// checks of a delete, and nothing logged.
+std::optional<QString> projectFolderToRead(const ProjectRecord& project);
 std::optional<QString> clipFileToDelete(const RenderedRecord& clip, const QString& storedPath);
 
 }  // namespace GalleryFiles

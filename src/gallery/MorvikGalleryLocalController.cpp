@@ -5,10 +5,7 @@
 #include <QLocale>
 
 #include "app/AppFolders.h"
-#include "app/ProjectStore.h"
-#include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
-#include "app/store/ProjectStoreStack.h"
 #include "app/store/RenderedRecord.h"
 #include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalCell.h"
@@ -29,33 +26,6 @@ namespace {
 // One copy for the run, shared by every list.
 bool expandedMode = false;
 QPoint savedScrollOffset;
-
-QString counted(int count, const char* one, const char* many)
-{
-    return platform::localized(count == 1 ? one : many).replace(QLatin1String("%i"), QString::number(count));
-}
-
-QString renderedText(int clips)
-{
-    if (clips == 0)
-        return platform::localized("Not rendered");
-    return counted(clips, "%i rendered", "%i rendereds");
-}
-
-QUrl thumbnailURL(const ProjectRecord* project)
-{
-    if (const std::optional<QString> thumb = project->thumbpath()) {
-        if (const QUrl url = AppFolders::fileURLInLibrary(*thumb); !url.isEmpty())
-            return url;
-    }
-    const QList<FrameRecord*> frames = project->frames();
-    return frames.isEmpty() ? QUrl() : AppFolders::fileURLInLibrary(frames.front()->filepath());
-}
-
-platform::store::ManagedObjectContext* context()
-{
-    return ProjectStore::shared().managedObjectContext();
-}
 
 }  // namespace
 
@@ -87,7 +57,8 @@ void MorvikGalleryLocalController::setExpanded(bool expanded)
 
 QString MorvikGalleryLocalController::formattedDate(const QDateTime& timestamp)
 {
-    return QLocale::c().toString(timestamp.toLocalTime(), QStringLiteral("MMM dd, yyyy HH:mm"));
+    // The month's name in the user's language, as every text of the app.
+    return QLocale().toString(timestamp.toLocalTime(), QStringLiteral("MMM dd, yyyy HH:mm"));
 }
 
 MorvikGalleryViewController* MorvikGalleryLocalController::parentController() const
@@ -109,7 +80,8 @@ void MorvikGalleryLocalController::viewDidLoad()
     m_messageLabel = outlet<QLabel>("messageLabel");
     if (m_messageLabel)
         m_messageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_projectsSections.clear();
+    m_sections.clear();
+    m_headers.clear();
     m_headerShelf = new QWidget(view());
     m_headerShelf->hide();
     if (m_table) {
@@ -153,7 +125,8 @@ void MorvikGalleryLocalController::viewDidUnload()
     platform::ViewController::viewDidUnload();
     m_table = nullptr;
     m_messageLabel = nullptr;
-    m_projectsSections.clear();
+    m_sections.clear();
+    m_headers.clear();
 }
 
 void MorvikGalleryLocalController::didReceiveMemoryWarning()
@@ -173,115 +146,6 @@ void MorvikGalleryLocalController::setNotificationButton(int mode)
         gallery->createNotificationButton(mode);
 }
 
-void MorvikGalleryLocalController::getData(bool refresh)
-{
-    if (!m_table)
-        return;
-
-    m_projectsArray = ProjectRecord::fetchNewestFirst(*context());
-    m_fetched = true;
-
-    bool someClip = false;
-    for (const ProjectRecord* project : std::as_const(m_projectsArray)) {
-        if (!project->rendered().isEmpty()) {
-            someClip = true;
-            break;
-        }
-    }
-    if (!someClip && !m_projectsArray.isEmpty())
-        platform::log(QStringLiteral("Remove notification"));
-    setNotificationButton(someClip ? MorvikGalleryViewController::ExpandButton : MorvikGalleryViewController::NoButtons);
-
-    if (!refresh) {
-        m_projectsSections.clear();
-        m_table->beginUpdates();
-        for (ProjectRecord* project : std::as_const(m_projectsArray)) {
-            MorvikGalleryLocalProject* header = createProjectWithData(project);
-            header->setSection(int(m_projectsSections.size()));
-            header->setNumRows(int(project->rendered().size()));
-            m_projectsSections.append(header);
-            m_table->insertSections({header->section()}, platform::TableRowAnimation::Top);
-        }
-        m_table->endUpdates();
-    } else {
-        const int diff = int(m_projectsArray.size() - m_projectsSections.size());
-        platform::log(QStringLiteral("Section Diff %1").arg(diff));
-        if (diff > 0) {
-            m_table->beginUpdates();
-            for (int i = 0; i < diff; ++i) {
-                m_projectsSections.insert(i, createProjectWithData(m_projectsArray.at(i)));
-                m_table->insertSections({i}, platform::TableRowAnimation::Top);
-            }
-            m_table->endUpdates();
-        }
-        for (int s = 0; s < m_projectsSections.size() && s < m_projectsArray.size(); ++s) {
-            const int before = m_projectsSections.at(s)->numRows();
-            MorvikGalleryLocalProject* header = fillHeader(s);
-            const int growth = header->numRows() - before;
-            if (growth > 0 && header->isExpanded()) {
-                QList<platform::IndexPath> rows;
-                for (int row = 0; row < growth; ++row)
-                    rows.append({s, row});
-                m_table->beginUpdates();
-                m_table->insertRows(rows, platform::TableRowAnimation::Top);
-                m_table->endUpdates();
-            }
-        }
-        if (!deleteFlag)
-            refillVisibleCells();
-    }
-    QMetaObject::invokeMethod(this, &MorvikGalleryLocalController::finishedFetchingData, Qt::QueuedConnection);
-}
-
-MorvikGalleryLocalProject* MorvikGalleryLocalController::createProjectWithData(ProjectRecord* project)
-{
-    auto* header = new MorvikGalleryLocalProject(m_headerShelf);
-    header->hide();
-    header->resize(m_table ? m_table->viewport()->width() : 0, rowHeight);
-    header->setDelegate(this);
-    header->setTableView(m_table);
-    header->setNumRows(project ? int(project->rendered().size()) : 0);
-    return header;
-}
-
-MorvikGalleryLocalProject* MorvikGalleryLocalController::fillHeader(int section)
-{
-    MorvikGalleryLocalProject* header = m_projectsSections.value(section);
-    ProjectRecord* project = m_projectsArray.value(section);
-    if (!header || !project)
-        return header;
-    header->setSection(section);
-    header->setNumRows(int(project->rendered().size()));
-    if (header->hasContent())
-        fillHeaderContent(header, project);
-    return header;
-}
-
-void MorvikGalleryLocalController::fillHeaderContent(MorvikGalleryLocalProject* header, ProjectRecord* project)
-{
-    if (const QUrl url = thumbnailURL(project); !url.isEmpty() && header->thumb()
-                                                && header->thumb()->imageURL() != url)
-        header->thumb()->setImageURL(QUrl::fromLocalFile(url.toLocalFile()));
-    const auto setText = [](QLabel* label, const QString& text) {
-        if (label)
-            label->setText(text);
-    };
-    setText(header->title(), project->title());
-    setText(header->description(), QString());
-    setText(header->date(), formattedDate(project->timestamp()));
-    setText(header->frames(), counted(int(project->frames().size()), "%i frame", "%i frames"));
-    setText(header->rendered(), renderedText(int(project->rendered().size())));
-}
-
-QWidget* MorvikGalleryLocalController::viewForHeader(platform::TableView&, int section)
-{
-    MorvikGalleryLocalProject* header = m_projectsSections.value(section);
-    if (!header)
-        return nullptr;
-    header->loadContent();
-    return fillHeader(section);
-}
-
 QList<RenderedRecord*> MorvikGalleryLocalController::clipsNewestFirst(const ProjectRecord* project)
 {
     QList<RenderedRecord*> clips = project ? project->rendered() : QList<RenderedRecord*>();
@@ -290,9 +154,9 @@ QList<RenderedRecord*> MorvikGalleryLocalController::clipsNewestFirst(const Proj
     return clips;
 }
 
-RenderedRecord* MorvikGalleryLocalController::clipAt(const platform::IndexPath& indexPath) const
+RenderedRecord* MorvikGalleryLocalController::clipAt(const platform::IndexPath& indexPath)
 {
-    return clipsNewestFirst(m_projectsArray.value(indexPath.section)).value(indexPath.row);
+    return clipsNewestFirst(projectAt(indexPath.section)).value(indexPath.row);
 }
 
 void MorvikGalleryLocalController::updateCellData(MorvikGalleryLocalCell* cell)
@@ -327,13 +191,12 @@ void MorvikGalleryLocalController::refillVisibleCells()
 
 int MorvikGalleryLocalController::numberOfSections(platform::TableView&)
 {
-    return int(m_projectsSections.size());
+    return sectionCount();
 }
 
 int MorvikGalleryLocalController::numberOfRows(platform::TableView&, int section)
 {
-    const MorvikGalleryLocalProject* header = m_projectsSections.value(section);
-    return header && header->isExpanded() ? header->numRows() : 0;
+    return isSectionExpanded(section) ? clipCountOfSection(section) : 0;
 }
 
 platform::TableViewCell* MorvikGalleryLocalController::cellForRow(platform::TableView& table,
@@ -414,10 +277,10 @@ void MorvikGalleryLocalController::openMenu(int style, QWidget* over, const plat
 
 void MorvikGalleryLocalController::headerTouchedCallback(MorvikGalleryLocalProject* header)
 {
-    const int index = int(m_projectsSections.indexOf(header));
-    if (index < 0)
+    const int index = header ? header->section() : -1;
+    if (index < 0 || index >= sectionCount())
         return;
-    openMenu(MorvikGalleryLocalMenu::projectStyle, header, {index, 0}, m_projectsArray.value(index));
+    openMenu(MorvikGalleryLocalMenu::projectStyle, header, {index, 0}, projectAt(index));
 }
 
 void MorvikGalleryLocalController::didSelectRow(platform::TableView& table, const platform::IndexPath& indexPath)
@@ -434,7 +297,7 @@ void MorvikGalleryLocalController::finishedFetchingData()
 {
     if (!m_messageLabel)
         return;
-    if (!m_projectsArray.isEmpty()) {
+    if (!m_sections.isEmpty()) {
         m_messageLabel->setText(QString());
         return;
     }
@@ -459,8 +322,9 @@ void MorvikGalleryLocalController::fadeInMessage()
 
 void MorvikGalleryLocalController::cleanAllImages()
 {
-    for (MorvikGalleryLocalProject* header : std::as_const(m_projectsSections)) {
-        if (header && header->thumb())
+    // A header or cell shown again loads its picture again (its address is kept).
+    for (MorvikGalleryLocalProject* header : headerViews()) {
+        if (header->thumb())
             header->thumb()->setImage(QImage());
     }
     if (m_table) {

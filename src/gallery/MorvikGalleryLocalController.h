@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <optional>
 
 #include "gallery/MorvikGallerProjectDelegate.h"
 #include "gallery/MorvikGalleryLocalMenu.h"
@@ -25,7 +27,10 @@ class ManagedObject;
 // whose rows, while it is expanded, are its rendered clips newest first. A tap on a
 // header or row opens its menu; the list carries out the deletes the menus confirm.
 // Changes reach the table as inserts, deletes and in-place refills, never as a
-// reload. Main thread.
+// reload. The list reads from the store only what it shows: the number of projects,
+// the page of records in view, clip and frame counts counted by the store; and it
+// makes only the header views in view, handing them to other sections as it scrolls.
+// Main thread.
 class MorvikGalleryLocalController : public platform::ViewController,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate,
@@ -46,8 +51,16 @@ public:
 
     platform::TableView* table() const { return m_table; }
     QLabel* messageLabel() const { return m_messageLabel; }
-    const QList<ProjectRecord*>& projectsArray() const { return m_projectsArray; }
-    const QList<MorvikGalleryLocalProject*>& projectsSections() const { return m_projectsSections; }
+    // The sections, one per project newest first, and the project of one (read from
+    // the store with its page when first asked; null past the end).
+    int sectionCount() const { return int(m_sections.size()); }
+    ProjectRecord* projectAt(int section);
+    // The header view showing a section, or null while none does.
+    MorvikGalleryLocalProject* headerForSection(int section) const;
+    // Every header view made so far (as many as were in view at once).
+    QList<MorvikGalleryLocalProject*> headerViews() const;
+    // Shows or hides the clip rows of every project, as one table update.
+    void setAllExpanded(bool expanded);
     MorvikGalleryLocalMenu* menuView() const { return m_menuView; }
     void setMenuView(MorvikGalleryLocalMenu* menu);
     // Slides the open menu out (if any) and forgets it.
@@ -59,12 +72,15 @@ public:
     void finishedFetchingData();
     void updateCellData(MorvikGalleryLocalCell* cell);
     void headerTouchedCallback(MorvikGalleryLocalProject* header) override;
+    bool isSectionExpanded(int section) const override;
+    int clipCountOfSection(int section) override;
+    void setSectionExpanded(int section, bool expanded) override;
     void deleteProjectData(ProjectRecord* project, const platform::IndexPath& indexPath);
     void deleteRenderedData(RenderedRecord* clip, const platform::IndexPath& indexPath);
     void cleanAllImages();
 
     // The clip shown at a row (null when there is none).
-    RenderedRecord* clipAt(const platform::IndexPath& indexPath) const;
+    RenderedRecord* clipAt(const platform::IndexPath& indexPath);
     static QList<RenderedRecord*> clipsNewestFirst(const ProjectRecord* project);
     static QString formattedDate(const QDateTime& timestamp);
 
@@ -93,10 +109,24 @@ public:
     void didScroll(platform::TableView& table) override;
 
 private:
-    // Sets a header's section and clip count, and its texts and thumbnail once it has
-    // its widgets.
-    MorvikGalleryLocalProject* fillHeader(int section);
-    void fillHeaderContent(MorvikGalleryLocalProject* header, ProjectRecord* project);
+    struct SectionState {
+        bool expanded = false;
+        int clips = -1;  // not counted yet
+    };
+    static constexpr int pageSize = 32;
+
+    // A header view for the section: the one showing it, else one the table shows no
+    // more, else a new one.
+    MorvikGalleryLocalProject* bindHeader(int section);
+    // Fills a header's texts and thumbnail for the section it shows.
+    void fillHeader(MorvikGalleryLocalProject* header);
+    void fillShownHeaders();
+    // Counts the clips of a section afresh.
+    int countClips(int section);
+    // Moves the header views' sections as sections are inserted (by > 0) or deleted
+    // from `from` on; the header of a deleted section shows none.
+    void shiftHeaders(int from, int by);
+    bool anyClip();
     void setNotificationButton(int mode);
     void refillVisibleCells();
     void openMenu(int style, QWidget* over, const platform::IndexPath& parentIndex,
@@ -109,11 +139,13 @@ private:
 
     QPointer<platform::TableView> m_table;
     QPointer<QLabel> m_messageLabel;
-    // Holds the headers until the table first shows them (and so takes them into its
-    // own view), so that thousands of headers never seen cost the table nothing.
+    // Holds new headers until the table first shows them (and so takes them into its
+    // own view).
     QPointer<QWidget> m_headerShelf;
-    QList<ProjectRecord*> m_projectsArray;
-    bool m_fetched = false;  // projectsArray holds a fetch's result
-    QList<MorvikGalleryLocalProject*> m_projectsSections;
+    QList<ProjectRecord*> m_projects;  // by section; null until its page is read
+    QList<SectionState> m_sections;
+    std::optional<QHash<qint64, qsizetype>> m_clipCounts;  // of this fetch, by project row
+    bool m_fetched = false;  // the sections hold a fetch's result
+    QList<QPointer<MorvikGalleryLocalProject>> m_headers;
     QPointer<MorvikGalleryLocalMenu> m_menuView;
 };

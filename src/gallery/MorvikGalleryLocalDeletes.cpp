@@ -47,9 +47,13 @@ void MorvikGalleryLocalController::deleteProjectData(ProjectRecord* project, con
             platform::log(QStringLiteral("Project folder not removed in full: %1").arg(*folder));
     }
     // Its frame and clip records go with it (the store's cascade rule).
+    const int index = projectAt(indexPath.section) == project ? indexPath.section : int(m_projects.indexOf(project));
     deleteAndSave(project, "Project");
-    if (const qsizetype index = m_projectsArray.indexOf(project); index >= 0 && index < m_projectsSections.size())
-        m_projectsSections.takeAt(index)->deleteLater();
+    if (index >= 0 && index < m_sections.size()) {
+        m_sections.removeAt(index);
+        m_projects.removeAt(index);
+        shiftHeaders(index, -1);
+    }
     deleteFlag = true;
     getData(true);
     deleteFlag = false;
@@ -64,7 +68,7 @@ void MorvikGalleryLocalController::deleteRenderedData(RenderedRecord* clip, cons
     removeFile(GalleryFiles::clipFileToDelete(*clip, clip->filepath()));
     removeFile(GalleryFiles::clipFileToDelete(*clip, clip->thumbpath()));
     deleteAndSave(clip, "Clip");
-    fillHeader(indexPath.section);
+    // The refresh counts the section's clips again and refills its header.
     deleteFlag = true;
     getData(true);
     deleteFlag = false;

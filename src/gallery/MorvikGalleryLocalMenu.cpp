@@ -154,11 +154,8 @@ void MorvikGalleryLocalMenu::animateIn()
         setText("dismissLabel", "Dismiss Dialog");
     } else if (m_style == projectStyle) {
         const MorvikGalleryLocalController* list = parentController();
-        const QList<MorvikGalleryLocalProject*> headers =
-            list ? list->projectsSections() : QList<MorvikGalleryLocalProject*>();
-        const MorvikGalleryLocalProject* header = headers.value(m_parentIndex.section);
-        const bool expanded = header && header->isExpanded();
-        lastProjectClipCount = project() ? int(project()->rendered().size()) : 0;
+        const bool expanded = list && list->isSectionExpanded(m_parentIndex.section);
+        lastProjectClipCount = project() ? int(project()->renderedCount()) : 0;
         if (lastProjectClipCount > 0) {
             setText("expandedLabel", expanded ? "Hide Rendered" : "Show Rendered");
         } else {
@@ -169,7 +166,7 @@ void MorvikGalleryLocalMenu::animateIn()
                 shown->setEnabled(false);  // drawn dimmed: it takes no touches
         }
         setText("detailsLabel", "Project Details");
-        setText("zipLabel", "Zip to iTunes");
+        setText("zipLabel", "Zip to Documents");
         setText("delProjectLabel", "Delete Project");
         setText("dismissLabel", "Dismiss Dialog");
     } else {

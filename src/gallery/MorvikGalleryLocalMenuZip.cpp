@@ -2,13 +2,16 @@
 // "zip queue" under a busy panel, then the outcome.
 #include "gallery/MorvikGalleryLocalMenu.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 #include "app/AppFolders.h"
 #include "app/store/ProjectRecord.h"
+#include "gallery/GalleryFiles.h"
 #include "gallery/MorvikGalleryLocalController.h"
 #include "gallery/MorvikZipExport.h"
 #include "platform/core/Localize.h"
@@ -28,10 +31,33 @@ struct ZipTarget {
     QString archive;
 };
 
-ZipTarget targetFor(const ProjectRecord* project)
+// None for a project whose "directory" names no project folder: packing what such a
+// path resolves to (the Projects folder, or the working folder) is never wanted.
+std::optional<ZipTarget> targetFor(const ProjectRecord* project)
 {
-    const QUrl folder = project ? AppFolders::fileURLInLibrary(project->directory()) : QUrl();
-    return {folder, MorvikZipExport::archivePathFor(folder, AppFolders::applicationDocumentsDirectory())};
+    const std::optional<QString> folder = project ? GalleryFiles::projectFolderToRead(*project) : std::nullopt;
+    if (!folder)
+        return std::nullopt;
+    const QUrl url = QUrl::fromLocalFile(*folder);
+    return ZipTarget{url, MorvikZipExport::archivePathFor(url, AppFolders::applicationDocumentsDirectory())};
+}
+
+// The archive as the user finds it: its path with the home folder as "~".
+QString shownPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    return path.startsWith(home + QLatin1Char('/')) ? QStringLiteral("~") + path.mid(home.size()) : path;
+}
+
+QString failureMessage(const QString& error, const QString& archive, bool earlierKept)
+{
+    if (earlierKept) {
+        return platform::localized("The project could not be zipped, the earlier archive %2 is kept as it was: %1")
+            .replace(QLatin1String("%2"), shownPath(archive))
+            .replace(QLatin1String("%1"), error);
+    }
+    return platform::localized("The project could not be zipped, no archive was kept: %1")
+        .replace(QLatin1String("%1"), error);
 }
 
 MorvikWidgetAlert* alertOver(QWidget* host, int style, const char* title, const QString& message)
@@ -45,16 +71,27 @@ MorvikWidgetAlert* alertOver(QWidget* host, int style, const char* title, const 
     return alert;
 }
 
+void showRefusal(QWidget* host, const ProjectRecord* project)
+{
+    const QString why = QStringLiteral("\"%1\" names no project folder").arg(project ? project->directory() : QString());
+    if (MorvikWidgetAlert* alert = alertOver(host, 0, "Zip failed", failureMessage(why, QString(), false)))
+        platform::addSubview(host, alert);
+}
+
 }  // namespace
 
 void MorvikGalleryLocalMenu::prepareZipForiTunes(bool askOverwrite)
 {
-    const ZipTarget target = targetFor(project());
-    const bool exists = askOverwrite && QFile::exists(target.archive);
+    const std::optional<ZipTarget> target = targetFor(project());
+    if (!target) {
+        showRefusal(hostView(), project());
+        return;
+    }
+    const bool exists = askOverwrite && QFile::exists(target->archive);
     MorvikWidgetAlert* alert =
         exists ? alertOver(hostView(), 1, "Zip File Exists",
                            platform::localized("Do you want to overwrite and zip this project again?"))
-               : alertOver(hostView(), 1, "Zip to iTunes?",
+               : alertOver(hostView(), 1, "Zip to Documents?",
                            platform::localized("This process can take a while depending on the size of your project"));
     if (!alert)
         return;
@@ -67,13 +104,19 @@ void MorvikGalleryLocalMenu::prepareZipForiTunes(bool askOverwrite)
 
 void MorvikGalleryLocalMenu::zipAndSentToiTunes()
 {
-    const ZipTarget target = targetFor(project());
     QPointer<QWidget> host = hostView();
+    const std::optional<ZipTarget> found = targetFor(project());
+    if (!found) {
+        showRefusal(host, project());
+        return;
+    }
+    const ZipTarget target = *found;
     QPointer<MorvikWidgetProgress> panel = host ? MorvikWidgetProgress::initWithStyle(0) : nullptr;
     if (panel) {
         panel->setGeometry(host->rect());
-        panel->titleLabel()->setText(platform::localized("Project Zip for iTunes"));
-        panel->messageLabel()->setText(platform::localized("Processing project zip and sending to iTunes"));
+        panel->titleLabel()->setText(platform::localized("Project Zip for Documents"));
+        panel->messageLabel()->setText(platform::localized("Processing project zip and sending to %1")
+                                           .replace(QLatin1String("%1"), shownPath(target.archive)));
         platform::addSubview(host, panel);
     }
     platform::IdleTimer::shared().setDisabled(true);
@@ -81,17 +124,18 @@ void MorvikGalleryLocalMenu::zipAndSentToiTunes()
     // An earlier archive stays until the new one is complete (MorvikZipExport).
     zipQueue = std::make_unique<platform::dispatch::SerialQueue>(QStringLiteral("zip queue"));
     zipQueue->async([target, host, panel] {
+        const bool earlier = QFile::exists(target.archive);
         QString error;
         const bool written = MorvikZipExport::writeArchive(target.folder, target.archive, &error);
+        const bool earlierKept = !written && earlier && QFile::exists(target.archive);
         platform::dispatch::mainSync([&] {
             if (panel)
                 panel->animateOutAndRemove();
             MorvikWidgetAlert* alert =
                 written ? alertOver(host, 0, "Zip processed",
-                                    platform::localized("Project Zip is now available on iTunes at app tab"))
-                        : alertOver(host, 0, "Zip failed",
-                                    platform::localized("The project could not be zipped, no archive was kept: %1")
-                                        .replace(QLatin1String("%1"), error));
+                                    platform::localized("Project Zip is now available at %1")
+                                        .replace(QLatin1String("%1"), shownPath(target.archive)))
+                        : alertOver(host, 0, "Zip failed", failureMessage(error, target.archive, earlierKept));
             if (alert)
                 platform::addSubview(host, alert);
             platform::IdleTimer::shared().setDisabled(false);

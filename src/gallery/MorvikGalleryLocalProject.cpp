@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "gallery/MorvikGallerProjectDelegate.h"
 #include "gallery/MorvikGalleryLocalController.h"
@@ -61,10 +62,21 @@ void MorvikGalleryLocalProject::resizeEvent(QResizeEvent* event)
         m_content->setGeometry(rect());
 }
 
+bool MorvikGalleryLocalProject::isExpanded() const
+{
+    return m_delegate && m_section >= 0 && m_delegate->isSectionExpanded(m_section);
+}
+
+int MorvikGalleryLocalProject::numRows() const
+{
+    return m_delegate && m_section >= 0 ? m_delegate->clipCountOfSection(m_section) : 0;
+}
+
 QList<platform::IndexPath> MorvikGalleryLocalProject::rowsOfSection() const
 {
     QList<platform::IndexPath> rows;
-    for (int row = 0; row < m_numRows; ++row)
+    const int count = numRows();
+    for (int row = 0; row < count; ++row)
         rows.append({m_section, row});
     return rows;
 }
@@ -81,22 +93,13 @@ QList<platform::IndexPath> MorvikGalleryLocalProject::indexPathToDeleteInSection
 
 void MorvikGalleryLocalProject::setState(bool expanded)
 {
-    if (expanded == m_expanded)
-        return;
-    m_expanded = expanded;
-    if (!m_tableView || m_numRows == 0)
-        return;
-    m_tableView->beginUpdates();
-    if (expanded)
-        m_tableView->insertRows(indexPathToInsertInSection(), platform::TableRowAnimation::Top);
-    else
-        m_tableView->deleteRows(indexPathToDeleteInSection(), platform::TableRowAnimation::Top);
-    m_tableView->endUpdates();
+    if (m_delegate && m_section >= 0)
+        m_delegate->setSectionExpanded(m_section, expanded);
 }
 
 void MorvikGalleryLocalProject::toggleState()
 {
-    setState(!m_expanded);
+    setState(!isExpanded());
 }
 
 void MorvikGalleryLocalProject::showEvent(QShowEvent* event)
@@ -112,7 +115,7 @@ void MorvikGalleryLocalProject::animateIn()
     const int h = height();
     move(x(), -h);
     m_slide = platform::ClockAnimation::animate(
-        this, slideInDuration, {double(-h), double(h * m_section)},
+        this, slideInDuration, {double(-h), double(h * std::max(0, m_section))},
         [this](const QVariant& y) {
             if (y.isValid())
                 move(x(), qRound(y.toDouble()));

@@ -19,11 +19,12 @@ class AsyncImageView;
 }  // namespace platform
 
 // The section header of one project in the local gallery: thumbnail, title, date,
-// frame and clip counts. Whether its section shows its clip rows (`isExpanded`) and
-// how many it has (`numRows`) are the header's; every change of either reaches the
-// table as row inserts and deletes. The header's own widgets (object 1 of
-// "CellGalleryLocal") are made the first time it is shown, so a list of thousands of
-// projects does not wait on headers that are never seen. Main thread.
+// frame and clip counts. The list makes only as many headers as it shows at once and
+// hands them to other sections as it scrolls, as it does with clip cells; whether the
+// section shows its clip rows (`isExpanded`) and how many it has (`numRows`) are the
+// section's, kept by the list (the delegate), and every change of either reaches the
+// table as row inserts and deletes. The header's own widgets are object 1 of
+// "CellGalleryLocal". Main thread.
 class MorvikGalleryLocalProject : public QWidget {
     Q_OBJECT
 public:
@@ -48,9 +49,9 @@ public:
     platform::TableView* tableView() const { return m_tableView; }
     void setTableView(platform::TableView* table) { m_tableView = table; }
 
-    bool isExpanded() const { return m_expanded; }
-    int numRows() const { return m_numRows; }
-    void setNumRows(int rows) { m_numRows = rows; }
+    bool isExpanded() const;
+    int numRows() const;
+    // The section shown, or -1 while the header shows none.
     int section() const { return m_section; }
     void setSection(int section) { m_section = section; }
 
@@ -87,8 +88,6 @@ private:
     MorvikGallerProjectDelegate* m_delegate = nullptr;
     QPointer<platform::TableView> m_tableView;
     QPointer<platform::ClockAnimation> m_slide;
-    bool m_expanded = false;
     bool m_pressed = false;
-    int m_numRows = 0;
-    int m_section = 0;
+    int m_section = -1;
 };

@@ -252,9 +252,8 @@ void MorvikGalleryViewController::toggleListExpanded(QAbstractButton* button)
     MorvikGalleryLocalController::setExpanded(expanded);
     platform::UserDefaults::standard().setBool(expanded, QStringLiteral("galleryexpanded"));
     MorvikGalleryLocalController* local = keptLocal;
-    const QList<MorvikGalleryLocalProject*> headers = local ? local->projectsSections() : QList<MorvikGalleryLocalProject*>();
-    for (MorvikGalleryLocalProject* header : headers)
-        header->setState(expanded);
+    if (local)
+        local->setAllExpanded(expanded);
     if (button)
         button->setText(platform::localized(expanded ? "Collapse" : "Expand"));
     if (local)

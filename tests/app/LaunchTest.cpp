@@ -18,6 +18,7 @@ QStringList launch(const testing_support::ScratchDir& home, const QStringList& a
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home.filePath(QStringLiteral("Documents")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/launch_probe"), arguments);
@@ -46,6 +47,21 @@ TEST(Launch, LeavesTheStoreUnopened)
     launch(home);
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("data/Morvik/Morvik.sqlite"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("data/Morvik/analytics.jsonl"))));
+}
+
+TEST(Launch, RemovesWhatAKilledZipExportLeftAndNothingElse)
+{
+    testing_support::ScratchDir home;
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    QDir().mkpath(documents);
+    for (const char* name : {".24122013_101530.zip.Ab3dE9", ".24122013_101530.zip.mine", "24122013_101530.zip"}) {
+        QFile file(documents + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+    }
+    launch(home);
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral(".24122013_101530.zip.mine"), QStringLiteral("24122013_101530.zip")}));
 }
 
 struct BadSettingsCase {

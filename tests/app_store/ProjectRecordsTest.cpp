@@ -114,6 +114,84 @@ TEST_F(ProjectRecordsTest, ProjectsComeNewestFirst)
     EXPECT_EQ(order, QStringList({"Projects/newest", "Projects/middle", "Projects/oldest"}));
 }
 
+TEST_F(ProjectRecordsTest, PagesAndCountsAgreeWithTheWholeFetch)
+{
+    const int frames[] = {0, 3, 1, 2, 5, 0, 4, 2, 1};
+    for (int i = 0; i < 9; ++i) {
+        // Two pairs share a moment: ties go by row id, newest first.
+        ProjectRecord* project = capture(QStringLiteral("p%1").arg(i), 1000000 + (i / 2 * 2 == i ? i : i - 1) * 1000, frames[i]);
+        for (int c = 0; c < i % 3; ++c)
+            render(project, QStringLiteral("clip%1").arg(c), 5000000 + i * 10 + c);
+    }
+    const auto check = [this](const char* when) {
+        SCOPED_TRACE(when);
+        const QList<ProjectRecord*> whole = ProjectRecord::fetchNewestFirst(context());
+        EXPECT_EQ(ProjectRecord::countAll(context()), whole.size());
+        for (qsizetype offset : {0, 2, 4, 8, 12})
+            EXPECT_EQ(ProjectRecord::fetchNewestFirst(context(), offset, 4), whole.mid(offset, 4)) << offset;
+    };
+    reopen();
+    const QList<ProjectRecord*> projects = ProjectRecord::fetchNewestFirst(context(), 0, 100);
+    ASSERT_EQ(projects.size(), 9);
+    const std::optional<QHash<qint64, qsizetype>> clips = ProjectRecord::clipCounts(context());
+    ASSERT_TRUE(clips);
+    for (ProjectRecord* project : projects) {
+        SCOPED_TRACE(project->directory().toStdString());
+        const qsizetype counted = project->frameCount();  // before the frames are read
+        EXPECT_EQ(counted, project->frames().size());
+        EXPECT_EQ(clips->value(project->rowId(), 0), project->rendered().size());
+        EXPECT_EQ(project->renderedCount(), project->rendered().size());
+    }
+    check("saved");
+
+    // Unsaved changes are known only in memory: the answers come from there.
+    reopen();
+    ProjectRecord* withFrames = nullptr;
+    for (ProjectRecord* project : ProjectRecord::fetchNewestFirst(context(), 0, 100)) {
+        if (project->directory() == QStringLiteral("Projects/p4"))
+            withFrames = project;
+    }
+    ASSERT_TRUE(withFrames);
+    const qsizetype before = withFrames->frameCount();
+    ASSERT_GT(before, 0);
+    for (platform::store::ManagedObject* frame : context().fetch(QStringLiteral("Frames"), {QStringLiteral("timestamp"), true})) {
+        if (static_cast<FrameRecord*>(frame)->project() == withFrames) {
+            context().deleteObject(frame);
+            break;
+        }
+    }
+    ProjectRecord* unsaved = ProjectRecord::insertNew(context());
+    unsaved->setDirectory(QStringLiteral("Projects/unsaved"));
+    unsaved->setTimestamp(at(9000000));
+    EXPECT_FALSE(ProjectRecord::clipCounts(context()));
+    EXPECT_EQ(ProjectRecord::fetchNewestFirst(context(), 0, 1), QList<ProjectRecord*>{unsaved});
+    EXPECT_EQ(withFrames->frameCount(), before - 1);
+    check("unsaved");
+}
+
+TEST(ProjectFolderName, IsTheFolderDirectlyUnderProjects)
+{
+    testing_support::ScratchDir dir;
+    ProjectStoreStack stack(dir.filePath(QStringLiteral("Morvik.sqlite")));
+    ProjectRecord* project = ProjectRecord::insertNew(*stack.managedObjectContext());
+    const struct {
+        const char* directory;
+        std::optional<QString> name;
+    } cases[] = {
+        {"Projects/24122013_101530", QStringLiteral("24122013_101530")},
+        {"/home/u/.local/share/Morvik/Projects/24122013_101530/", QStringLiteral("24122013_101530")},
+        {"", std::nullopt},
+        {"Projects/", std::nullopt},
+        {"Projects/..", std::nullopt},
+        {"Projects/24122013_101530/rendered", std::nullopt},
+        {"elsewhere/24122013_101530", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        project->setDirectory(QString::fromLatin1(c.directory));
+        EXPECT_EQ(project->folderName(), c.name) << c.directory;
+    }
+}
+
 TEST_F(ProjectRecordsTest, DeletingAProjectDeletesItsFramesAndClips)
 {
     ProjectRecord* doomed = capture(QStringLiteral("doomed"), 1000, 3);

@@ -134,7 +134,7 @@ TEST_F(CaptureThreadTest, EachIntervalStoresAStillWithItsRecordInCaptureOrder)
         ASSERT_NE(project, nullptr);
         EXPECT_EQ(project->title(), QStringLiteral("My Time Lapse"));
         EXPECT_EQ(project->resolution(), QStringLiteral("480p"));
-        EXPECT_TRUE(QFileInfo(projectFolder()).fileName().contains(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}$"))));
+        EXPECT_TRUE(QFileInfo(projectFolder()).fileName().contains(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}(_\\d+)?$"))));
         EXPECT_EQ(project->directory(), QStringLiteral("Projects/") + QFileInfo(projectFolder()).fileName());
 
         const QStringList expected = {QStringLiteral("Image1.jpg"), QStringLiteral("Image2.jpg"), QStringLiteral("Image3.jpg")};

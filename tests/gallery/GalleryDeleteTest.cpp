@@ -110,10 +110,11 @@ TEST_F(GalleryDelete, DeletingAProjectRemovesItsFolderAndRecordsAndNothingElse)
     };
     const Case cases[] = {
         {"its own folder", nullptr, true, nullptr},
-        {"the Projects folder itself", "Projects/", false, "it names no project folder"},
-        {"an empty directory", "", false, "it names no project folder"},
-        {"a path that climbs", "Projects/../Projects", false, "not a folder directly under Projects"},
-        {"a folder below another project", "Projects/%1/rendered", false, "not a folder directly under Projects"},
+        {"the Projects folder itself", "Projects/", false, "names no folder directly under Projects"},
+        {"an empty directory", "", false, "names no folder directly under Projects"},
+        {"a path that climbs", "Projects/../Projects", false, "names no folder directly under Projects"},
+        {"a folder below another project", "Projects/%1/rendered", false, "names no folder directly under Projects"},
+        {"the folder another project names", "Projects/%1", false, "another project names it too"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -96,7 +96,12 @@ MorvikGalleryLocalController* GalleryFixture::list() const
 
 MorvikGalleryLocalProject* GalleryFixture::header(int section) const
 {
-    return list() ? list()->projectsSections().value(section) : nullptr;
+    platform::TableView* table = list() ? list()->table() : nullptr;
+    if (!table || section >= table->numberOfSections())
+        return nullptr;
+    if (!list()->headerForSection(section))
+        table->setContentOffset(table->rectForHeader(section).topLeft(), false);
+    return list()->headerForSection(section);
 }
 
 MorvikGalleryLocalCell* GalleryFixture::cellAt(const platform::IndexPath& row) const

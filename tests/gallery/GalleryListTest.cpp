@@ -81,6 +81,93 @@ TEST_F(GalleryList, HeaderThumbnailsComeFromTheThumbnailOrTheFirstFrame)
     ASSERT_TRUE(testing_support::waitUntil([&] { return !header(1)->thumb()->image().isNull(); }));
 }
 
+TEST_F(GalleryList, ThumbnailsDroppedWhenTheListWentComeBackWhenItIsShownAgain)
+{
+    addProject(QStringLiteral("Shown twice"), 1, 2, {clip(1, QStringLiteral("A.mp4"), 5)});
+    openGallery();
+    const auto headerPicture = [this] {
+        return testing_support::waitUntil([this] {
+            settle(0.05);
+            return header(0) && !header(0)->thumb()->image().isNull();
+        });
+    };
+    const auto clipPicture = [this] {
+        return testing_support::waitUntil([this] {
+            settle(0.05);
+            MorvikGalleryLocalCell* cell = cellAt({0, 0});
+            return cell && !cell->thumb()->image().isNull();
+        });
+    };
+    ASSERT_TRUE(headerPicture());
+
+    leaveAndComeBack();
+    EXPECT_TRUE(headerPicture()) << "after the list was left";
+
+    pressRightButton(QStringLiteral("Expand"));
+    settle();
+    ASSERT_TRUE(clipPicture());
+    list()->cleanAllImages();
+    pressRightButton(QStringLiteral("Collapse"));
+    settle();
+    pressRightButton(QStringLiteral("Expand"));
+    settle();
+    EXPECT_TRUE(clipPicture()) << "after Collapse and Expand";
+    leaveAndComeBack();
+    EXPECT_TRUE(clipPicture()) << "a clip row after the list was left";
+    EXPECT_TRUE(headerPicture());
+}
+
+TEST_F(GalleryList, ALongListMakesTheHeadersInViewAndHandsThemOnAsItScrolls)
+{
+    constexpr int projects = 90;
+    for (int i = 0; i < projects; ++i) {
+        Project sample;
+        sample.title = QStringLiteral("Project %1").arg(i);
+        sample.timestamp = moment(1).addSecs(-i);
+        sample.frames = 1;
+        if (i % 4 == 0)
+            sample.clips = {clip(1, QStringLiteral("Clip %1.mp4").arg(i), 1)};
+        gallery_samples::addProject(context(), sample);
+    }
+    openGallery();
+    platform::TableView* table = list()->table();
+    const int inView = table->viewport()->height() / MorvikGalleryLocalController::rowHeight + 1;
+    ASSERT_EQ(table->numberOfSections(), projects);
+    EXPECT_LE(list()->headerViews().size(), inView);
+
+    for (int y = 0; y < table->contentSize().height(); y += table->viewport()->height() / 2) {
+        table->setContentOffset(QPoint(0, y), false);
+        settle(0.05);
+    }
+    EXPECT_LE(list()->headerViews().size(), inView + 2) << "headers are handed on, not made anew";
+    for (int s : {projects - 1, 0, 45}) {
+        SCOPED_TRACE(s);
+        ASSERT_TRUE(header(s));
+        EXPECT_EQ(header(s)->title()->text(), QStringLiteral("Project %1").arg(s));
+        EXPECT_EQ(header(s)->rendered()->text(), QString::fromLatin1(s % 4 == 0 ? "1 rendered" : "Not rendered"));
+        EXPECT_EQ(header(s)->frames()->text(), QStringLiteral("1 frame"));
+    }
+
+    pressRightButton(QStringLiteral("Expand"));
+    settle();
+    for (int s = 0; s < projects; ++s)
+        ASSERT_EQ(rowCount(s), s % 4 == 0 ? 1 : 0) << s;
+    pressRightButton(QStringLiteral("Collapse"));
+    settle();
+    for (int s = 0; s < projects; ++s)
+        ASSERT_EQ(rowCount(s), 0) << s;
+    EXPECT_FALSE(log.contains(QStringLiteral("reloading instead")));
+}
+
+TEST(GalleryDates, MonthNamesAreInTheUsersLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString shown = MorvikGalleryLocalController::formattedDate(QDateTime(QDate(2013, 10, 24), QTime(10, 15)));
+    QLocale::setDefault(before);
+    EXPECT_EQ(shown, QStringLiteral("Okt. 24, 2013 10:15"));
+}
+
 TEST_F(GalleryList, ClipRowsShowTheirTextsNewestFirst)
 {
     addProject(QStringLiteral("Clips"), 1, 2,
@@ -120,7 +207,7 @@ TEST_F(GalleryList, ClipRowsShowTheirTextsNewestFirst)
 
 TEST_F(GalleryList, ExpandAndCollapseInsertAndDeleteExactlyTheClipRows)
 {
-    // More projects than fit the window, so the last ones have no header widgets yet.
+    // More projects than fit the window, so the last ones have no header view yet.
     for (int day = 12; day >= 1; --day) {
         QList<Clip> clips;
         for (int c = 0; c < day % 3; ++c)
@@ -128,9 +215,8 @@ TEST_F(GalleryList, ExpandAndCollapseInsertAndDeleteExactlyTheClipRows)
         addProject(QStringLiteral("Day %1").arg(day), day, 1, clips);
     }
     openGallery();
-    MorvikGalleryLocalProject* last = header(11);
-    ASSERT_TRUE(last);
-    EXPECT_FALSE(last->hasContent()) << "a header off screen has no widgets yet";
+    const int inView = list()->table()->viewport()->height() / MorvikGalleryLocalController::rowHeight + 1;
+    EXPECT_LE(list()->headerViews().size(), inView) << "only the headers in view are made";
 
     pressRightButton(QStringLiteral("Expand"));
     settle();

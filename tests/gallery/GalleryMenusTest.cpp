@@ -137,7 +137,7 @@ TEST_F(GalleryMenus, TheShowRenderedItemFitsTheProject)
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->label("expandedLabel")->text(), QStringLiteral("Show Rendered"));
     EXPECT_EQ(menu->label("detailsLabel")->text(), QStringLiteral("Project Details"));
-    EXPECT_EQ(menu->label("zipLabel")->text(), QStringLiteral("Zip to iTunes"));
+    EXPECT_EQ(menu->label("zipLabel")->text(), QStringLiteral("Zip to Documents"));
     EXPECT_EQ(menu->label("delProjectLabel")->text(), QStringLiteral("Delete Project"));
     menu->doWhatItDoes(MorvikGalleryLocalMenu::RenderedItem);
     settle();

@@ -1,6 +1,8 @@
 // The project menu's ZIP export: the two questions, the archive of the project
 // folder's plain files read back with minizip and checked by unzip, overwriting,
-// cancelling, empty and missing folders, and a full disk that leaves no archive.
+// cancelling, empty and missing folders, damaged records, leftovers of killed
+// exports, the archive's mode, names an archive cannot hold, and a full disk that
+// leaves no archive.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "GalleryFixture.h"
 #include "ZipReadBack.h"
@@ -16,6 +21,7 @@
 #include "gallery/MorvikGalleryLocalController.h"
 #include "gallery/MorvikGalleryLocalMenu.h"
 #include "gallery/MorvikGalleryViewController.h"
+#include "gallery/MorvikZipExport.h"
 #include "platform/device/IdleTimer.h"
 #include "support/TestDirs.h"
 #include "support/WaitUntil.h"
@@ -81,6 +87,11 @@ protected:
         settle();
         return openAlerts().isEmpty() ? nullptr : openAlerts().back();
     }
+    // The archive's path as the alerts name it.
+    static QString shown(const QString& path)
+    {
+        return QStringLiteral("~") + QDir::cleanPath(path).mid(QDir::homePath().size());
+    }
     QStringList documentsListing() const
     {
         return QDir(documents()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -95,7 +106,7 @@ TEST_F(GalleryZip, TheFirstExportAsksThenPacksTheFramesAndThumbnailUnderBareName
 
     MorvikWidgetAlert* question = askToZip();
     ASSERT_TRUE(question);
-    EXPECT_EQ(question->titleLabel()->text(), QStringLiteral("Zip to iTunes?"));
+    EXPECT_EQ(question->titleLabel()->text(), QStringLiteral("Zip to Documents?"));
     EXPECT_EQ(question->messageLabel()->text(),
               QStringLiteral("This process can take a while depending on the size of your project"));
     EXPECT_EQ(question->firstButton()->text(), QStringLiteral("  Continue"));
@@ -104,12 +115,12 @@ TEST_F(GalleryZip, TheFirstExportAsksThenPacksTheFramesAndThumbnailUnderBareName
     question->firstButton()->click();
     auto* busy = gallery->view()->findChild<MorvikWidgetProgress*>();
     ASSERT_TRUE(busy);
-    EXPECT_EQ(busy->titleLabel()->text(), QStringLiteral("Project Zip for iTunes"));
-    EXPECT_EQ(busy->messageLabel()->text(), QStringLiteral("Processing project zip and sending to iTunes"));
+    EXPECT_EQ(busy->titleLabel()->text(), QStringLiteral("Project Zip for Documents"));
+    EXPECT_EQ(busy->messageLabel()->text(), QStringLiteral("Processing project zip and sending to %1").arg(shown(archiveOf(project))));
     MorvikWidgetAlert* done = waitForOutcome(question);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->titleLabel()->text(), QStringLiteral("Zip processed"));
-    EXPECT_EQ(done->messageLabel()->text(), QStringLiteral("Project Zip is now available on iTunes at app tab"));
+    EXPECT_EQ(done->messageLabel()->text(), QStringLiteral("Project Zip is now available at %1").arg(shown(archiveOf(project))));
     EXPECT_FALSE(platform::IdleTimer::shared().isDisabled());
 
     QString error;
@@ -194,6 +205,133 @@ TEST_F(GalleryZip, AnEmptyFolderGivesAnEmptyArchiveAndAMissingOneFails)
         QDir().mkpath(documents());
         done->firstButton()->click();
         navigation.popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+TEST_F(GalleryZip, AProjectWhoseFolderCannotBeFoundIsRefusedAndNothingIsWritten)
+{
+    testing_support::ScratchDir elsewhere;
+    writeBytes(elsewhere.filePath(QStringLiteral("private.txt")), "not for an archive");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    for (const char* directory : {"", "Projects/", "Projects/..", "elsewhere/24122013_101530"}) {
+        SCOPED_TRACE(directory);
+        gallery_samples::removeAllProjects(context());
+        ProjectRecord* project = addProject(QStringLiteral("Damaged"), 1, 2);
+        project->setDirectory(QString::fromLatin1(directory));
+        ASSERT_TRUE(context().save());
+        openGallery();
+        list()->headerTouchedCallback(header(0));
+        settle();
+        list()->menuView()->doWhatItDoes(MorvikGalleryLocalMenu::ZipItem);
+        settle();
+        MorvikWidgetAlert* refusal = onlyOpenAlert();
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->titleLabel()->text(), QStringLiteral("Zip failed"));
+        EXPECT_TRUE(refusal->messageLabel()->text().contains(QStringLiteral("names no project folder")))
+            << refusal->messageLabel()->text().toStdString();
+        EXPECT_TRUE(documentsListing().isEmpty());
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("private.txt")});
+        refusal->firstButton()->click();
+        navigation.popToRootViewControllerAnimated(false);
+        settle();
+    }
+    QDir::setCurrent(before);
+}
+
+TEST_F(GalleryZip, WhatAKilledExportLeftIsRemovedButNotTheUsersLookAlikes)
+{
+    const QStringList ours{QStringLiteral(".24122013_101530.zip.Ab3dE9"), QStringLiteral(".01012020_080000_2.zip.zzzzzz")};
+    const QStringList theirs{QStringLiteral(".24122013_101530.zip.mine"), QStringLiteral(".holiday.zip.Ab3dE9"),
+                             QStringLiteral("24122013_101530.zip.Ab3dE9"), QStringLiteral(".24122013_101530.zip.Ab3dE9.txt")};
+    const auto stage = [&] {
+        for (const QString& name : ours + theirs)
+            writeBytes(documents() + QLatin1Char('/') + name, "PK partial");
+    };
+    const auto leftNames = [&] {
+        QStringList left = documentsListing();
+        left.sort();
+        return left;
+    };
+    QStringList expected = theirs;
+    expected.sort();
+
+    stage();
+    EXPECT_EQ(MorvikZipExport::removeLeftovers(documents()), 2);
+    EXPECT_EQ(leftNames(), expected) << "at launch";
+
+    stage();
+    ProjectRecord* project = addProject(QStringLiteral("Next"), 1, 1);
+    openGallery();
+    MorvikWidgetAlert* done = answerAndWait(askToZip(), true);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->titleLabel()->text(), QStringLiteral("Zip processed"));
+    expected.append(QFileInfo(archiveOf(project)).fileName());
+    expected.sort();
+    EXPECT_EQ(leftNames(), expected) << "at the next export";
+}
+
+TEST_F(GalleryZip, TheArchiveTakesTheModeOfANewFileAndAMissingDocumentsFolderIsMade)
+{
+    struct Case {
+        mode_t umask;
+        QFile::Permissions expected;
+    };
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const Case cases[] = {
+        {022, readWrite | QFile::ReadGroup | QFile::ReadOther},
+        {027, readWrite | QFile::ReadGroup},
+        {077, readWrite},
+    };
+    ProjectRecord* project = addProject(QStringLiteral("Mode"), 1, 1);
+    openGallery();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umask);
+        QDir(documents()).removeRecursively();
+        const mode_t before = ::umask(c.umask);
+        MorvikWidgetAlert* done = answerAndWait(askToZip(), true);
+        ::umask(before);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->titleLabel()->text(), QStringLiteral("Zip processed"));
+        EXPECT_EQ(QFile::permissions(archiveOf(project)), c.expected);
+        done->firstButton()->click();
+        settle();
+    }
+}
+
+TEST_F(GalleryZip, AFileWhoseNameAnArchiveCannotHoldFailsTheExportAndSaysWhatWasKept)
+{
+    ProjectRecord* project = addProject(QStringLiteral("Odd name"), 1, 2);
+    const QByteArray odd = QFile::encodeName(gallery_samples::folderOf(project)) + "/Image\xff.jpg";
+    const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    openGallery();
+    struct Case {
+        const char* name;
+        bool earlier;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no earlier archive", false, "no archive was kept"},
+        {"an earlier archive", true, "the earlier archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.earlier)
+            writeBytes(archiveOf(project), "an earlier archive");
+        MorvikWidgetAlert* done = answerAndWait(askToZip(), true);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->titleLabel()->text(), QStringLiteral("Zip failed"));
+        const QString message = done->messageLabel()->text();
+        EXPECT_TRUE(message.contains(QStringLiteral("Image\\xff.jpg"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
+        EXPECT_EQ(documentsListing(), c.earlier ? QStringList{QFileInfo(archiveOf(project)).fileName()} : QStringList());
+        if (c.earlier) {
+            EXPECT_EQ(readAll(archiveOf(project)), QByteArray("an earlier archive"));
+        }
+        done->firstButton()->click();
         settle();
     }
 }

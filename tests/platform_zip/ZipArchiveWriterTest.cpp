@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStorageInfo>
+#include <zlib.h>
 
 #include "ZipReadBack.h"
 #include "platform/zip/ZipArchiveWriter.h"
@@ -38,6 +40,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A file of zeros that takes no room on disk.
+bool makeSparse(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
 }
 
 class ZipArchiveWriterTest : public ::testing::Test {
@@ -129,13 +139,8 @@ TEST_F(ZipArchiveWriterTest, AnEntryPast4GiBGetsZip64Sizes)
 {
     constexpr qint64 size = (4LL << 30) + (1 << 20);
     const QString path = source(QStringLiteral("sparse.raw"));
-    QDir().mkpath(source(QString()));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (!file.resize(size))
-            GTEST_SKIP() << "no sparse file of 4 GiB here";
-    }
+    if (!makeSparse(path, size))
+        GTEST_SKIP() << "no sparse file of 4 GiB here";
     writeFile(source(QStringLiteral("tail.txt")), text(1000));
     ZipArchiveWriter writer(0, 1);
     ASSERT_TRUE(writer.create(archive()));
@@ -178,6 +183,86 @@ TEST_F(ZipArchiveWriterTest, FailuresSayWhatWentWrongAndStopTheWork)
         EXPECT_FALSE(writer.errorString().isEmpty());
         EXPECT_TRUE(writer.errorString().contains(QString::fromUtf8(c.errorMentions))) << writer.errorString().toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Free room where the scratch folder lies, in bytes.
+quint64 freeBytes(const QString& folder)
+{
+    return quint64(QStorageInfo(folder).bytesAvailable());
+}
+
+TEST_F(ZipArchiveWriterTest, AnotherReaderFindsTheUtf8FlagSizesCrcsAndTimes)
+{
+    const QDateTime taken(QDate(2013, 12, 24), QTime(10, 15, 31));
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("Image1.jpg"), noise(70 * 1024, 11)},
+        {QStringLiteral("Nuit étoilée ✓.txt"), text(5000)},
+        {QStringLiteral("empty"), QByteArray()},
+    };
+    for (const auto& [name, bytes] : files) {
+        writeFile(source(name), bytes);
+        QFile file(source(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    ZipArchiveWriter writer;
+    ASSERT_TRUE(writer.create(archive()));
+    for (const auto& file : files)
+        ASSERT_TRUE(writer.addFile(source(file.first), scratch.filePath(QStringLiteral("src"))));
+    ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
+
+    QString error;
+    const QList<zip_testing::ReadEntry> entries = zip_testing::readArchive(archive(), true, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(entries.size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].first.toStdString());
+        const QByteArray& bytes = files[i].second;
+        EXPECT_EQ(entries[i].name, files[i].first);
+        EXPECT_TRUE(entries[i].flags & (1u << 11)) << "names are marked UTF-8";
+        EXPECT_EQ(entries[i].size, quint64(bytes.size()));
+        EXPECT_GT(entries[i].compressedSize, 0u);
+        EXPECT_EQ(entries[i].crc, quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))));
+        EXPECT_EQ(entries[i].dosDate, zip_testing::dosDateOf(taken));
+        EXPECT_EQ(entries[i].data, bytes);
+    }
+    QString output;
+    EXPECT_EQ(zip_testing::unzipTest(archive(), &output), 0) << output.toStdString();
+}
+
+TEST_F(ZipArchiveWriterTest, AnArchivePast4GiBReadsBackWholeWithItsLaterEntries)
+{
+    constexpr qint64 size = (4LL << 30) + (16 << 20);
+    if (freeBytes(scratch.path()) < quint64(2 * size + (2LL << 30)))
+        GTEST_SKIP() << "not enough free room for an archive past 4 GiB";
+    if (!makeSparse(source(QStringLiteral("sparse.raw")), size))
+        GTEST_SKIP() << "no sparse file of 4 GiB here";
+    const QByteArray later = noise(300 * 1024, 12);
+    writeFile(source(QStringLiteral("later.jpg")), later);
+    writeFile(source(QStringLiteral("last.txt")), text(2000));
+    // Level 0: stored blocks inside deflate, so the archive is as large as the data.
+    ZipArchiveWriter writer(0, 0);
+    ASSERT_TRUE(writer.create(archive()));
+    for (const char* name : {"sparse.raw", "later.jpg", "last.txt"})
+        ASSERT_TRUE(writer.addFile(source(QString::fromLatin1(name)), source(QString())));
+    ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
+    ASSERT_GT(QFileInfo(archive()).size(), size);
+
+    // Info-ZIP's tools read it (minizip's reader stops at an entry whose compressed
+    // size passes 4 GiB): every entry tests good, the later ones lie past 4 GiB and
+    // come out as they went in.
+    QString output;
+    EXPECT_EQ(zip_testing::unzipTest(archive(), &output), 0) << output.toStdString();
+    const QList<quint64> offsets = zip_testing::localHeaderOffsets(archive());
+    ASSERT_EQ(offsets.size(), 3);
+    EXPECT_GT(offsets[1], 0xffffffffULL);
+    EXPECT_GT(offsets[2], offsets[1]);
+    EXPECT_EQ(zip_testing::unzipEntry(archive(), QStringLiteral("later.jpg")), later);
+    EXPECT_EQ(zip_testing::unzipEntry(archive(), QStringLiteral("last.txt")), text(2000));
 }
 
 }  // namespace

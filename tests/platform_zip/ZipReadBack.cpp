@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <minizip/unzip.h>
 
 namespace zip_testing {
@@ -24,6 +25,10 @@ QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
         ReadEntry entry;
         entry.name = QString::fromUtf8(name);
         entry.size = info.uncompressed_size;
+        entry.compressedSize = info.compressed_size;
+        entry.crc = quint32(info.crc);
+        entry.dosDate = quint32(info.dosDate);
+        entry.flags = quint32(info.flag);
         entry.deflated = info.compression_method == Z_DEFLATED;
         if (withData) {
             if (unzOpenCurrentFile(archive) != UNZ_OK) {
@@ -32,11 +37,19 @@ QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
             }
             char buffer[65536];
             int got = 0;
-            while ((got = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+            quint64 total = 0;
+            while ((got = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0) {
+                total += quint64(got);
                 entry.data.append(buffer, got);
+            }
+            if (got == 0 && total != entry.size) {
+                *error = QStringLiteral("entry %1 reads back %2 bytes, not %3").arg(entry.name).arg(total).arg(entry.size);
+                break;
+            }
             // A bad CRC shows here.
-            if (got < 0 || unzCloseCurrentFile(archive) != UNZ_OK) {
-                *error = QStringLiteral("entry %1 does not read back").arg(entry.name);
+            const int closed = unzCloseCurrentFile(archive);
+            if (got < 0 || closed != UNZ_OK) {
+                *error = QStringLiteral("entry %1 does not read back (read %2, close %3)").arg(entry.name).arg(got).arg(closed);
                 break;
             }
         }
@@ -44,6 +57,15 @@ QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error)
     }
     unzClose(archive);
     return entries;
+}
+
+
+quint32 dosDateOf(const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return (quint32(date.year() - 1980) << 25) | (quint32(date.month()) << 21) | (quint32(date.day()) << 16)
+           | (quint32(clock.hour()) << 11) | (quint32(clock.minute()) << 5) | quint32(clock.second() / 2);
 }
 
 quint64 entryCountOf(const QString& path)
@@ -64,6 +86,29 @@ QString unzipListing(const QString& path)
     if (!zipinfo.waitForStarted() || !zipinfo.waitForFinished(60000))
         return {};
     return QString::fromLocal8Bit(zipinfo.readAllStandardOutput());
+}
+
+QList<quint64> localHeaderOffsets(const QString& path)
+{
+    QProcess zipinfo;
+    zipinfo.start(QStringLiteral("zipinfo"), {QStringLiteral("-v"), path});
+    if (!zipinfo.waitForStarted() || !zipinfo.waitForFinished(60000))
+        return {};
+    QList<quint64> offsets;
+    static const QRegularExpression line(QStringLiteral("offset of local header from start of archive:\\s+(\\d+)"));
+    const QString details = QString::fromLocal8Bit(zipinfo.readAllStandardOutput());
+    for (auto match = line.globalMatch(details); match.hasNext();)
+        offsets.append(match.next().captured(1).toULongLong());
+    return offsets;
+}
+
+QByteArray unzipEntry(const QString& path, const QString& name)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
+    if (!unzip.waitForStarted() || !unzip.waitForFinished(600000))
+        return {};
+    return unzip.readAllStandardOutput();
 }
 
 int unzipTest(const QString& path, QString* output)

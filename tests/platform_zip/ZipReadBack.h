@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,10 @@ struct ReadEntry {
     QString name;
     QByteArray data;      // empty when not read
     quint64 size = 0;     // as the directory records it
+    quint64 compressedSize = 0;
+    quint32 crc = 0;
+    quint32 dosDate = 0;  // DOS date (high half) and time (low half)
+    quint32 flags = 0;    // general purpose bits; bit 11: the name is UTF-8
     bool deflated = false;
 };
 
@@ -19,9 +24,16 @@ struct ReadEntry {
 // checked by the reader). Empty, with `error` set, when the archive cannot be read.
 QList<ReadEntry> readArchive(const QString& path, bool withData, QString* error);
 quint64 entryCountOf(const QString& path);
+// The DOS date and time a reader shows for a moment (two-second steps).
+quint32 dosDateOf(const QDateTime& time);
 
 // `zipinfo -l` of the archive: one line per entry with its sizes.
 QString unzipListing(const QString& path);
+
+// Where each entry's local header lies, in directory order, as `zipinfo -v` reads it.
+QList<quint64> localHeaderOffsets(const QString& path);
+// One entry's data as `unzip -p` gives it.
+QByteArray unzipEntry(const QString& path, const QString& name);
 
 // `unzip -t -qq` on the archive: its exit status (0 when every entry tests good), or
 // -1 when unzip could not run.

@@ -86,8 +86,8 @@ bool open(const QString& scene, platform::NavigationController& navigation)
             button->click();
         settle();
     }
-    if (scene == QLatin1String("gallery/projectmenu") && list && !list->projectsSections().isEmpty())
-        list->headerTouchedCallback(list->projectsSections().at(1));
+    if (scene == QLatin1String("gallery/projectmenu") && list && list->headerForSection(1))
+        list->headerTouchedCallback(list->headerForSection(1));
     if ((scene == QLatin1String("gallery/clipmenu") || scene == QLatin1String("gallery/publish")) && list
         && list->table()) {
         list->didSelectRow(*list->table(), {0, 0});

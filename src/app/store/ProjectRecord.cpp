@@ -16,6 +16,23 @@ QList<ProjectRecord*> ProjectRecord::fetchNewestFirst(platform::store::ManagedOb
         context.fetch(StoreKeys::Projects, {StoreKeys::timestamp, false}, error));
 }
 
+QList<ProjectRecord*> ProjectRecord::fetchNewestFirst(platform::store::ManagedObjectContext& context, qsizetype offset,
+                                                     qsizetype limit, QString* error)
+{
+    return RecordValues::as<ProjectRecord>(
+        context.fetch(StoreKeys::Projects, {StoreKeys::timestamp, false}, offset, limit, error));
+}
+
+qsizetype ProjectRecord::countAll(platform::store::ManagedObjectContext& context, QString* error)
+{
+    return context.count(StoreKeys::Projects, error);
+}
+
+std::optional<QHash<qint64, qsizetype>> ProjectRecord::clipCounts(platform::store::ManagedObjectContext& context)
+{
+    return context.storedMemberCounts(StoreKeys::Projects, StoreKeys::rendered);
+}
+
 QString ProjectRecord::title() const
 {
     return value(StoreKeys::title).toString();
@@ -56,6 +73,19 @@ void ProjectRecord::setDirectory(const QString& directory)
     setValue(StoreKeys::directory, directory);
 }
 
+std::optional<QString> ProjectRecord::folderName() const
+{
+    static const QLatin1String marker("Projects/");
+    const QString stored = directory();
+    const qsizetype at = stored.indexOf(marker);
+    QString name = at < 0 ? QString() : stored.mid(at + marker.size());
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    return name;
+}
+
 std::optional<QString> ProjectRecord::thumbpath() const
 {
     return RecordValues::optionalString(value(StoreKeys::thumbpath));
@@ -74,4 +104,14 @@ QList<FrameRecord*> ProjectRecord::frames() const
 QList<RenderedRecord*> ProjectRecord::rendered() const
 {
     return RecordValues::as<RenderedRecord>(objects(StoreKeys::rendered));
+}
+
+qsizetype ProjectRecord::frameCount() const
+{
+    return count(StoreKeys::frames);
+}
+
+qsizetype ProjectRecord::renderedCount() const
+{
+    return count(StoreKeys::rendered);
 }

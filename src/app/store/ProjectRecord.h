@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -19,6 +20,14 @@ public:
     static ProjectRecord* insertNew(platform::store::ManagedObjectContext& context);
     // Every project, newest first.
     static QList<ProjectRecord*> fetchNewestFirst(platform::store::ManagedObjectContext& context, QString* error = nullptr);
+    // The projects [offset, offset + limit) of that order, and how many there are
+    // (-1 when the store cannot say), read without fetching the others.
+    static QList<ProjectRecord*> fetchNewestFirst(platform::store::ManagedObjectContext& context, qsizetype offset,
+                                                  qsizetype limit, QString* error = nullptr);
+    static qsizetype countAll(platform::store::ManagedObjectContext& context, QString* error = nullptr);
+    // The number of clips of every project that has any, by row id, in one pass; none
+    // while the context holds unsaved changes.
+    static std::optional<QHash<qint64, qsizetype>> clipCounts(platform::store::ManagedObjectContext& context);
 
     QString title() const;
     void setTitle(const QString& title);
@@ -28,6 +37,10 @@ public:
     void setResolution(const QString& resolution);
     QString directory() const;
     void setDirectory(const QString& directory);
+    // The folder directly under Projects that "directory" names ("24122013_101530" of
+    // "Projects/24122013_101530"); none for a directory that names no such folder
+    // (empty, "Projects/" alone, "..", a deeper path).
+    std::optional<QString> folderName() const;
     // Absent until the capture has stopped.
     std::optional<QString> thumbpath() const;
     void setThumbpath(const std::optional<QString>& thumbpath);
@@ -35,4 +48,7 @@ public:
     // The stored stills in capture order.
     QList<FrameRecord*> frames() const;
     QList<RenderedRecord*> rendered() const;
+    // Counted in the store when the records are not read yet.
+    qsizetype frameCount() const;
+    qsizetype renderedCount() const;
 };

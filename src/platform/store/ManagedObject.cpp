@@ -77,4 +77,10 @@ QList<ManagedObject*> ManagedObject::objects(const QString& key) const
     return m_members[size_t(toMany->index)].objects;
 }
 
+qsizetype ManagedObject::count(const QString& key) const
+{
+    const RelationshipDescription* toMany = relationshipNamed(key, true);
+    return toMany ? m_identity.context->memberCount(*this, *toMany) : 0;
+}
+
 }  // namespace platform::store

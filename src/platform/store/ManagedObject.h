@@ -49,6 +49,9 @@ public:
     void setObject(const QString& key, ManagedObject* target);
     // To-many relationship: its members, in link order when it is ordered.
     QList<ManagedObject*> objects(const QString& key) const;
+    // How many members it has; the store counts them without reading them when they
+    // are not in memory yet.
+    qsizetype count(const QString& key) const;
 
 private:
     friend class ManagedObjectContext;

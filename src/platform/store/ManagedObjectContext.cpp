@@ -148,6 +148,41 @@ bool ManagedObjectContext::loadMembers(const ManagedObject& owner, const Relatio
     return true;
 }
 
+qsizetype ManagedObjectContext::memberCount(const ManagedObject& owner, const RelationshipDescription& toMany)
+{
+    const ManagedObject::Members& members = owner.m_members[size_t(toMany.index)];
+    // Unsaved links and deletes are known only in memory.
+    if (members.loaded || hasChanges())
+        return loadMembers(owner, toMany) ? members.objects.size() : 0;
+    qint64 count = 0;
+    QString reason;
+    if (!m_coordinator.store()->countMembers(*toMany.inverse, owner.rowId(), &count, &reason)) {
+        readFailed(reason);
+        return 0;
+    }
+    return qsizetype(count);
+}
+
+std::optional<QHash<qint64, qsizetype>> ManagedObjectContext::storedMemberCounts(const QString& entityName,
+                                                                                 const QString& key)
+{
+    const EntityDescription* entity = m_coordinator.managedObjectModel().entity(entityName);
+    const RelationshipDescription* toMany = entity ? entity->relationship(key) : nullptr;
+    if (!toMany || !toMany->toMany || hasChanges() || !m_coordinator.store())
+        return std::nullopt;
+    QHash<qint64, qint64> stored;
+    QString reason;
+    if (!m_coordinator.store()->countMembersByTarget(*toMany->inverse, &stored, &reason)) {
+        readFailed(reason);
+        return std::nullopt;
+    }
+    QHash<qint64, qsizetype> counts;
+    counts.reserve(stored.size());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        counts.insert(it.key(), qsizetype(it.value()));
+    return counts;
+}
+
 void ManagedObjectContext::link(ManagedObject& member, const RelationshipDescription& toOne, ManagedObject* target)
 {
     if (member.m_deleted ||
@@ -304,6 +339,53 @@ QList<ManagedObject*> ManagedObjectContext::fetch(const QString& entityName, con
     for (qsizetype i = 0; i < objects.size(); ++i)
         objects[i] = keyed[size_t(i)].object;
     return objects;
+}
+
+QList<ManagedObject*> ManagedObjectContext::fetch(const QString& entityName, const SortDescriptor& sort,
+                                                  qsizetype offset, qsizetype limit, QString* error)
+{
+    const EntityDescription* entity = m_coordinator.managedObjectModel().entity(entityName);
+    const AttributeDescription* key = entity ? entity->attribute(sort.key) : nullptr;
+    detail::SQLiteStore* store = m_coordinator.store();
+    if (!key || !store || hasChanges() || offset < 0 || limit < 0)
+        return fetch(entityName, sort, error).mid(std::max<qsizetype>(offset, 0), std::max<qsizetype>(limit, 0));
+    std::vector<detail::StoredRow> rows;
+    QString reason;
+    if (!store->fetchPage(*entity, *key, sort.ascending, offset, limit, &rows, &reason)) {
+        fail(error, reason);
+        return {};
+    }
+    QList<ManagedObject*> objects;
+    objects.reserve(qsizetype(rows.size()));
+    for (detail::StoredRow& row : rows)
+        objects.append(materialize(*entity, std::move(row)));
+    return objects;
+}
+
+qsizetype ManagedObjectContext::count(const QString& entityName, QString* error)
+{
+    const EntityDescription* entity = m_coordinator.managedObjectModel().entity(entityName);
+    detail::SQLiteStore* store = m_coordinator.store();
+    if (!entity || !store) {
+        fail(error, entity ? QStringLiteral("No store to count in") : QStringLiteral("Unknown entity %1").arg(entityName));
+        return -1;
+    }
+    if (hasChanges() && !entity->attributes().empty()) {
+        QString reason;
+        const QList<ManagedObject*> all = fetch(entityName, {entity->attributes().front().name, true}, &reason);
+        if (!reason.isEmpty()) {
+            fail(error, reason);
+            return -1;
+        }
+        return all.size();
+    }
+    qint64 rows = 0;
+    QString reason;
+    if (!store->countRows(*entity, &rows, &reason)) {
+        fail(error, reason);
+        return -1;
+    }
+    return qsizetype(rows);
 }
 
 }  // namespace platform::store

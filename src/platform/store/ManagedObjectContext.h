@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/WriteCause.h"
@@ -47,6 +48,16 @@ public:
     // Every object of the entity, unsaved inserts included and deleted ones left out,
     // sorted by one attribute (ties by insertion order, in the same direction).
     QList<ManagedObject*> fetch(const QString& entityName, const SortDescriptor& sort, QString* error = nullptr);
+    // The objects [offset, offset + limit) of that fetch, and how many it has. The store
+    // reads only those rows, unless the context holds unsaved changes: then they come
+    // from a whole fetch, so that they agree with it. -1 when the count fails.
+    QList<ManagedObject*> fetch(const QString& entityName, const SortDescriptor& sort, qsizetype offset,
+                                qsizetype limit, QString* error = nullptr);
+    qsizetype count(const QString& entityName, QString* error = nullptr);
+    // How many members the to-many `key` of each object of the entity has, by row id
+    // (objects with none left out), counted by the store in one pass; none while the
+    // context holds unsaved changes, which the store does not know of.
+    std::optional<QHash<qint64, qsizetype>> storedMemberCounts(const QString& entityName, const QString& key);
 
 private:
     friend class ManagedObject;
@@ -54,6 +65,7 @@ private:
     void markUpdated(ManagedObject& object);
     ManagedObject* target(const ManagedObject& object, const RelationshipDescription& toOne);
     bool loadMembers(const ManagedObject& owner, const RelationshipDescription& toMany);
+    qsizetype memberCount(const ManagedObject& owner, const RelationshipDescription& toMany);
     void link(ManagedObject& member, const RelationshipDescription& toOne, ManagedObject* target);
 
     ManagedObject* registered(const EntityDescription& entity, qint64 rowId) const;

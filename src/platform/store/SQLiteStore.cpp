@@ -244,6 +244,66 @@ bool SQLiteStore::createPendingSchema(QString* error)
     return false;
 }
 
+bool SQLiteStore::countRows(const EntityDescription& entity, qint64* count, QString* error)
+{
+    if (m_schemaPending) {
+        *count = 0;
+        return true;
+    }
+    Query query(*m_db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(entity.name()));
+    if (!query.next()) {
+        *error = query.errorText();
+        return false;
+    }
+    *count = query.int64(0);
+    return true;
+}
+
+bool SQLiteStore::fetchPage(const EntityDescription& entity, const AttributeDescription& sortKey, bool ascending,
+                            qint64 offset, qint64 limit, std::vector<StoredRow>* rows, QString* error)
+{
+    if (m_schemaPending)
+        return true;
+    const QString direction = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    Query query(*m_db, m_tables[size_t(entity.index())].selectRows
+                           + QStringLiteral(" ORDER BY \"%1\" %2, \"_id\" %2 LIMIT ? OFFSET ?").arg(sortKey.name, direction));
+    query.bindInt64(1, limit);
+    query.bindInt64(2, offset);
+    return readRows(query, entity, rows, error);
+}
+
+bool SQLiteStore::countMembersByTarget(const RelationshipDescription& toOne, QHash<qint64, qint64>* counts,
+                                       QString* error)
+{
+    if (m_schemaPending)
+        return true;
+    const EntityDescription& member = *toOne.inverse->destination;
+    Query query(*m_db, QStringLiteral("SELECT \"%1\", COUNT(*) FROM \"%2\" WHERE \"%1\" IS NOT NULL GROUP BY \"%1\"")
+                           .arg(toOne.name, member.name()));
+    while (query.next())
+        counts->insert(query.int64(0), query.int64(1));
+    if (query.failed())
+        *error = query.errorText();
+    return !query.failed();
+}
+
+bool SQLiteStore::countMembers(const RelationshipDescription& toOne, qint64 targetId, qint64* count, QString* error)
+{
+    if (m_schemaPending) {
+        *count = 0;
+        return true;
+    }
+    const EntityDescription& member = *toOne.inverse->destination;
+    Query query(*m_db, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(member.name(), toOne.name));
+    query.bindInt64(1, targetId);
+    if (!query.next()) {
+        *error = query.errorText();
+        return false;
+    }
+    *count = query.int64(0);
+    return true;
+}
+
 // Takes the write lock at once, so a busy store fails here and not halfway through.
 bool SQLiteStore::begin(QString* error)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,6 +45,14 @@ public:
     bool fetchMembers(const RelationshipDescription& toOne, qint64 targetId, std::vector<StoredRow>* rows,
                       QString* error);
     bool maxRowId(const EntityDescription& entity, qint64* id, QString* error);
+    // Counts without reading rows; the rows of a page in the order of one attribute,
+    // ties by row id in the same direction.
+    bool countRows(const EntityDescription& entity, qint64* count, QString* error);
+    bool fetchPage(const EntityDescription& entity, const AttributeDescription& sortKey, bool ascending,
+                   qint64 offset, qint64 limit, std::vector<StoredRow>* rows, QString* error);
+    // How many rows point at each target through `toOne` (targets with none left out).
+    bool countMembersByTarget(const RelationshipDescription& toOne, QHash<qint64, qint64>* counts, QString* error);
+    bool countMembers(const RelationshipDescription& toOne, qint64 targetId, qint64* count, QString* error);
 
     bool begin(QString* error);
     bool commit(QString* error);
