@@ -36,9 +36,10 @@ protected:
         EXPECT_TRUE(testing_support::waitUntil([this] { return m_cleared; }));
     }
 
-    MorvikLoginViewController* openLogin()
+    MorvikLoginViewController* openLogin(RenderedRecord* clip = nullptr)
     {
         auto* login = new MorvikLoginViewController;
+        login->setRenderedData(clip);
         push(login);
         EXPECT_TRUE(testing_support::waitUntil([&] { return !login->isReadingCredentials(); }));
         return login;
@@ -74,7 +75,8 @@ TEST_P(LoginAnswerTest, ShowsWhatTheServerSaid)
 {
     server.setAnswer(loginPath, {QByteArray(GetParam().answer)});
     const int before = MorvikLoginViewController::getLoggedId();
-    MorvikLoginViewController* login = openLogin();
+    RenderedRecord* clip = makeClip();
+    MorvikLoginViewController* login = openLogin(clip);
     logIn(login, QStringLiteral("ana"), QStringLiteral("pw"), false);
 
     EXPECT_EQ(login->feedbackLabel()->text(), QString::fromLatin1(GetParam().status));
@@ -83,6 +85,7 @@ TEST_P(LoginAnswerTest, ShowsWhatTheServerSaid)
     if (upload) {
         EXPECT_EQ(upload->loggedId(), QByteArray(GetParam().answer).trimmed().toInt());
         EXPECT_EQ(MorvikLoginViewController::getLoggedId(), upload->loggedId());
+        EXPECT_EQ(upload->renderedData(), clip) << "the upload was not handed the clip to send";
         // The log-in stays beneath the upload.
         EXPECT_EQ(navigation.viewControllers().value(1), login);
     } else {

@@ -125,7 +125,7 @@ TEST(CaptureToMovieTest, ACaptureBecomesAMonochromeMovieAndBackLeadsHome)
         if (log.contains(QStringLiteral("Rendering successful")))
             return true;
         if (clock.sleepingThreads() > 0)
-            clock.advance(MorvikRenderThread::framePause());
+            clock.advance(0.05);  // the pause after every frame
         return false;
     }));
     advance(1.0);
