@@ -64,19 +64,19 @@ TEST_F(GalleryScreen, RefreshAndSortReachTheOnlineList)
     openGallery();
     gallery->tabSelectedHandler(gallery->tabOnlineGallery());
     settle();
-    ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 1; }, 10)) << "the online list asked for nothing";
+    ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 1; }, testing_support::shortBound)) << "the online list asked for nothing";
 
     QPushButton* refresh = rightButton(QStringLiteral("refreshButton"));
     ASSERT_TRUE(refresh);
     refresh->click();
-    ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 2; }, 10)) << "Refresh sent no request";
+    ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 2; }, testing_support::shortBound)) << "Refresh sent no request";
     EXPECT_EQ(listBodies(), (QList<QByteArray>{"orderBy=datetime&orderMode=desc", "orderBy=datetime&orderMode=desc"}));
 
     QPushButton* sort = rightButton(QStringLiteral("sortButton"));
     ASSERT_TRUE(sort);
     sort->click();
     settle();
-    const platform::ViewController* online = MorvikGalleryViewController::onlineController();
+    platform::ViewController* online = MorvikGalleryViewController::onlineController();
     ASSERT_TRUE(online);
     EXPECT_EQ(online->view()->findChildren<MorvikActionSheet*>().size(), 1) << "Sort opened no sort choice";
 }

@@ -184,10 +184,10 @@ TEST_F(OnlineMenuTest, ARegisteredVoteOnOneUsersClipsBringsBackTheWholeList)
     EXPECT_EQ(panel->chosenRating(), 5);
     ASSERT_TRUE(panel->rateButton()->isEnabled());
     panel->rateButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(GalleryTestServer::ratingPath).isEmpty(); }, 10))
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(GalleryTestServer::ratingPath).isEmpty(); }, testing_support::shortBound))
         << "no vote was sent";
     EXPECT_EQ(bodiesTo(GalleryTestServer::ratingPath), QList<QByteArray>{"galleryId=3&rating=5"});
-    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(GalleryTestServer::listPath).size() == 3; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(GalleryTestServer::listPath).size() == 3; }, testing_support::shortBound));
     EXPECT_EQ(bodiesTo(GalleryTestServer::listPath).at(2), QByteArray("orderBy=datetime&orderMode=desc"));
 }
 

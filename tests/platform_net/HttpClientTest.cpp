@@ -197,7 +197,7 @@ TEST_F(HttpClientTest, MultipartNamesReadBackWithAnotherParser)
                                                                  {{fileField, file.fileName(), fileName, QStringLiteral("text/plain")}});
     outcome.listen(operation);
     client.enqueueOperation(operation);
-    ASSERT_TRUE(waitUntil([&] { return outcome.ended(); }, 10));
+    ASSERT_TRUE(waitUntil([&] { return outcome.ended(); }, testing_support::shortBound));
     ASSERT_TRUE(outcome.completed);
 
     // The request as a MIME message: its content type, then its body.

@@ -129,7 +129,7 @@ TEST_F(EffectsTabTest, ARunningPlaybackIsLeftToShowTheNewEffectItself)
     open();
     MorvikEffectsViewController* tab = openTab();
     click(screen->controlButton(Screen::PlayPause));
-    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, 10));
+    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, testing_support::shortBound));
     const int redraws = log.lines().filter(QStringLiteral("Render buffer update")).size();
     QTest::mouseClick(tab->effectViews().at(2), Qt::LeftButton, {}, QPoint(10, 10));
     QCoreApplication::processEvents();

@@ -301,7 +301,7 @@ TEST_F(ProjectScreenTest, PlaybackHandsOverOneFrameEvery33Milliseconds)
     makeProject(10);
     open();
     click(screen->controlButton(Screen::PlayPause));
-    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, 10));
+    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, testing_support::shortBound));
     const int index = screen->currentSequenceIndex();
     advance(0.030);
     EXPECT_EQ(screen->currentSequenceIndex(), index) << "the next frame came before 30 ms";
@@ -320,14 +320,14 @@ TEST_F(ProjectScreenTest, TheIdleTimerIsOffWhileShownAndPlaybackStopsWhenTheScre
     open();
     EXPECT_TRUE(idle.isDisabled());
     click(screen->controlButton(Screen::PlayPause));
-    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, 10));
+    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, testing_support::shortBound));
 
     // A screen pushed over this one: playback ends at its next wake, the timer is back on.
     navigation.pushViewController(new platform::ViewController(), false);
     advance(0.1);
     EXPECT_FALSE(screen->isSequencePlaying());
     EXPECT_FALSE(idle.isDisabled());
-    EXPECT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() == 0; }, 10))
+    EXPECT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() == 0; }, testing_support::shortBound))
         << "the playback thread outlived the screen's disappearance";
     const int index = screen->currentSequenceIndex();
     advance(0.5);

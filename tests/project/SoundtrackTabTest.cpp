@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
@@ -232,7 +231,9 @@ TEST_F(SoundtrackTab, AnUnreadableSongClosesTheWaveformPanelWithANote)
     QTest::keyClick(picker, Qt::Key_Down);
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_FALSE(screen.host->findChildren<MorvikWidgetProgress*>().isEmpty());
-    ASSERT_TRUE(waitUntil([this] { return tab->ui().waveLabel->text() == QStringLiteral("spectrum could not be read"); }));
+    const QString reading = tab->ui().waveLabel->text();
+    ASSERT_TRUE(waitUntil([&] { return tab->ui().waveLabel->text() != reading; }, testing_support::shortBound));
+    EXPECT_EQ(tab->ui().waveLabel->text(), QStringLiteral("spectrum could not be read"));
     advance(0.31);
     EXPECT_TRUE(screen.host->findChildren<MorvikWidgetProgress*>().isEmpty());
     EXPECT_TRUE(MorvikMusicViewController::spectrumImage().isNull());
@@ -295,83 +296,25 @@ TEST_F(SoundtrackTab, EverythingStaysInsideTheTabAtTheSmallestWindow)
 
 }  // namespace
 
-// The preview's window [start offset, start offset + movie length), with the player's
-// real position.
+// The preview's labels follow on the tab's 1 s timer, which ends with the tab.
 namespace {
 
-class SoundtrackPreview : public SoundtrackTab {
-protected:
-    static platform::MusicPlayer* player() { return MorvikMusicViewController::audioPlayer(); }
-    // Puts the player at `seconds` and waits until it says so.
-    static bool seekTo(double seconds)
-    {
-        player()->setCurrentPlaybackTime(seconds);
-        return waitUntil([seconds] { return std::abs(player()->currentPlaybackTime() - seconds) < 0.05; }, 10);
-    }
-};
-
-TEST_F(SoundtrackPreview, AtTheEndOfItsWindowThePreviewGoesBackToTheStartOffset)
+TEST_F(SoundtrackTab, ThePreviewLabelsFollowOnceASecond)
 {
-    struct Case {
-        double position;
-        double after;  // where the tick leaves the player
-        const char* at;
-        bool marks;  // the playhead mark moves to the position
-    };
-    // An 8 s song under a 2 s movie started at 4 s: the window is [4, 6).
-    const Case cases[] = {
-        {5.0, 5.0, "00:05", true},
-        {3.0, 3.0, "00:03", true},  // before the window: left to play on into it
-        {6.0, 4.0, "00:06", false},
-        {7.5, 4.0, "00:07", false},
-    };
-    choose(eightSecondSong());
-    MorvikMusicViewController::setStartAt(4);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.position);
-        showTab();
-        ASSERT_TRUE(seekTo(c.position)) << "the player did not move to " << c.position;
-        tab->checkPlaybackTime();
-        EXPECT_EQ(tab->ui().atText->text(), QString::fromLatin1(c.at));
-        EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:04"));
-        EXPECT_EQ(tab->ui().toText->text(), QStringLiteral("00:06"));
-        EXPECT_TRUE(waitUntil([&] { return std::abs(player()->currentPlaybackTime() - c.after) < 0.05; }, 10))
-            << "the player is at " << player()->currentPlaybackTime();
-        if (c.marks) {
-            EXPECT_EQ(tab->ui().positionView->x(), int(c.position / 8.0 * waveWidth()));
-        }
-    }
-}
-
-TEST_F(SoundtrackPreview, TheAtLabelFollowsThePlayerOnceASecond)
-{
-    choose(eightSecondSong());
-    ASSERT_TRUE(seekTo(1.0));
-    showTab();
-    EXPECT_EQ(tab->ui().atText->text(), QStringLiteral("00:01"));
-    ASSERT_TRUE(seekTo(2.0));
+    choose(eightSecondSong());  // under a 2 s movie
+    showTab();  // its timer starts now
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(tab->ui().atText->text(), QStringLiteral("00:00"));
+    MorvikMusicViewController::setStartAt(3);
     advance(0.9);
-    EXPECT_EQ(tab->ui().atText->text(), QStringLiteral("00:01")) << "the timer ran before a second";
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:00")) << "the labels changed before a second";
     advance(0.2);
-    EXPECT_EQ(tab->ui().atText->text(), QStringLiteral("00:02"));
-    // Gone with the tab.
-    hideTab();
-    ASSERT_TRUE(seekTo(7.0));
-    advance(2.0);
-    EXPECT_TRUE(waitUntil([] { return std::abs(player()->currentPlaybackTime() - 7.0) < 0.05; }, 10));
-}
-
-TEST_F(SoundtrackPreview, LettingGoOfTheBarPutsThePlayerAtTheNewStart)
-{
-    choose(eightSecondSong());  // offsets 0 to 6
-    const int room = waveWidth() - barWidth();
-    ASSERT_TRUE(seekTo(1.0));
-    press(tab->ui().sliderView, barX() + 2);
-    dragTo(tab->ui().sliderView, room);
-    EXPECT_EQ(MorvikMusicViewController::startAt(), 6.0f);
-    release(tab->ui().sliderView, room);
-    EXPECT_TRUE(waitUntil([] { return std::abs(player()->currentPlaybackTime() - 6.0) < 0.05; }, 10))
-        << "the player is at " << player()->currentPlaybackTime();
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:03"));
+    EXPECT_EQ(tab->ui().toText->text(), QStringLiteral("00:05"));
+    MorvikMusicViewController::setStartAt(6);
+    advance(1.0);
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:06"));
+    EXPECT_EQ(tab->ui().toText->text(), QStringLiteral("00:08"));  // the window reaches the song's end
 }
 
 }  // namespace

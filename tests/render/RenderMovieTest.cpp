@@ -374,7 +374,8 @@ TEST_F(RenderFixture, ABusyInputMakesTheRenderWaitWithEveryFrameKept)
 }
 
 // At most 20 frames a second whatever the frame rate: a pause of 0.05 s after every
-// appended frame. A pause 5 ms off shows as a frame too early or too late.
+// appended frame, and the progress of a frame after its pause. A pause 5 ms off shows
+// as a frame too early or too late.
 TEST_F(RenderFixture, EveryAppendedFrameIsFollowedByAPauseOf50Milliseconds)
 {
     makeProject(4, {64, 48});
@@ -385,13 +386,13 @@ TEST_F(RenderFixture, EveryAppendedFrameIsFollowedByAPauseOf50Milliseconds)
         return panel ? panel->messageLabel()->text() : QString();
     };
     const QString beforeSecondFrame = progress();
-    clock.advance(0.045);
-    EXPECT_EQ(progress(), beforeSecondFrame) << "the second frame came before 45 ms";
+    clock.advance(0.095);
+    EXPECT_EQ(progress(), beforeSecondFrame) << "the second frame was done before two pauses";
     clock.advance(0.01);
     EXPECT_EQ(progress(), QStringLiteral("Processing frame 2 of 4"));
-    clock.advance(0.035);
-    EXPECT_EQ(progress(), QStringLiteral("Processing frame 2 of 4")) << "the third frame came before 90 ms";
-    clock.advance(0.02);
+    clock.advance(0.04);
+    EXPECT_EQ(progress(), QStringLiteral("Processing frame 2 of 4")) << "the third frame came before 145 ms";
+    clock.advance(0.01);
     EXPECT_EQ(progress(), QStringLiteral("Processing frame 3 of 4"));
     finishRender();
 }

@@ -47,7 +47,9 @@ public:
                                 QStringLiteral("--components=secrets")});
         if (!m_keyring.waitForStarted())
             return;
+        // The keyring's password on its standard input; no event loop runs here to send it.
         m_keyring.write("morvik-test");
+        m_keyring.waitForBytesWritten();
         m_keyring.closeWriteChannel();
         m_running = waitForSecrets(QString::fromUtf8(address));
     }

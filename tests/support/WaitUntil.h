@@ -18,6 +18,10 @@ inline constexpr double buildSlowdown = 1.0;
 inline constexpr double buildSlowdown = 1.0;
 #endif
 
+// The bound for what comes at once when the code works (a loopback answer, a worker's
+// report), so that a fault fails in seconds and names what went wrong.
+inline constexpr double shortBound = 10.0 * buildSlowdown;
+
 // Serves the main thread's events until `done` or a generous real-time bound (60 s);
 // false when the bound passed. Only broken code ever reaches the bound: this waits for
 // real threads, it does not time anything.
