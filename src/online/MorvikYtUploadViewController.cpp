@@ -100,7 +100,7 @@ void MorvikYtUploadViewController::viewDidLoad()
         if (!button)
             continue;
         button->setText(MorvikWidgetAlert::buttonTitle(platform::localized(text)));
-        connect(button, &QPushButton::clicked, this, [this, button] { dismissLoginWithAction(button); });
+        connect(button, &QPushButton::clicked, this, [this, pressed = button] { dismissLoginWithAction(pressed); });
     }
     for (QLineEdit* field : {m_ytLogin.data(), m_ytPass.data()}) {
         if (!field)

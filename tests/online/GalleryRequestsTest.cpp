@@ -145,7 +145,8 @@ TEST_F(OnlineFixture, AVisitNobodyKeepsStillLogsItsAnswer)
     server.setAnswer(GalleryTestServer::visitPath, {QByteArrayLiteral("visit 12 counted")});
     platform::LogCapture log;
     MorvikGalleryOnlineVisit::create()->postVisitForId(12);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("FADsA visit 12 counted")); }));
+    ASSERT_TRUE(waitUntil([&] { return !log.lines().filter(QStringLiteral("visit 12 counted")).isEmpty(); }, testing_support::shortBound)) << "the answer was not logged";
+    EXPECT_TRUE(log.contains(QStringLiteral("FADsA visit 12 counted"))) << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(bodiesTo(GalleryTestServer::visitPath), QList<QByteArray>{"galleryId=12"});
 }
 

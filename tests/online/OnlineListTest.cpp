@@ -59,7 +59,11 @@ TEST_F(OnlineListTest, FirstAppearanceFetchesTheNewestFirstAndFillsTheRows)
     MorvikGalleryOnlineCell* sea = cell(0);
     ASSERT_TRUE(sea);
     EXPECT_EQ(sea->title()->text(), QStringLiteral("Sea"));
+    EXPECT_EQ(sea->description()->text(), QStringLiteral("About Sea"));
     EXPECT_EQ(sea->user()->text(), QStringLiteral("@user3"));
+    EXPECT_EQ(sea->date()->text(), QStringLiteral("2026-12-04 10:00:00"));  // as the server wrote it
+    EXPECT_EQ(cell(2)->description()->text(), QStringLiteral("About Fog"));
+    EXPECT_EQ(cell(2)->date()->text(), QStringLiteral("2026-12-02 10:00:00"));
     EXPECT_EQ(sea->visits()->text(), QStringLiteral("9 visits"));
     EXPECT_EQ(sea->votes()->text(), QStringLiteral("1 vote"));
     EXPECT_EQ(cell(1)->votes()->text(), QStringLiteral("0 votes"));

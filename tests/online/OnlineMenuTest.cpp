@@ -181,8 +181,13 @@ TEST_F(OnlineMenuTest, ARegisteredVoteOnOneUsersClipsBringsBackTheWholeList)
     MorvikWidgetOnlineRating* panel = rate();
     ASSERT_TRUE(panel);
     panel->stars().at(4)->click();
+    EXPECT_EQ(panel->chosenRating(), 5);
+    ASSERT_TRUE(panel->rateButton()->isEnabled());
     panel->rateButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(GalleryTestServer::listPath).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(GalleryTestServer::ratingPath).isEmpty(); }, testing_support::shortBound))
+        << "no vote was sent";
+    EXPECT_EQ(bodiesTo(GalleryTestServer::ratingPath), QList<QByteArray>{"galleryId=3&rating=5"});
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(GalleryTestServer::listPath).size() == 3; }, testing_support::shortBound));
     EXPECT_EQ(bodiesTo(GalleryTestServer::listPath).at(2), QByteArray("orderBy=datetime&orderMode=desc"));
 }
 

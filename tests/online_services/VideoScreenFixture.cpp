@@ -12,7 +12,7 @@
 
 VideoScreenFixture::VideoScreenFixture()
 {
-    testing_support::useOwnKeychainService();
+    EXPECT_TRUE(testing_support::useOwnKeychainService()) << "the test's Secret Service did not start";
     auto& settings = platform::UserDefaults::standard();
     settings.setString(youTube.signInUrl().toString(), QString::fromLatin1(platform::net::YouTubeAddresses::signInKey));
     settings.setString(youTube.feedsUrl().toString(), QString::fromLatin1(platform::net::YouTubeAddresses::feedsKey));

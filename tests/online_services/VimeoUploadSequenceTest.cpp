@@ -252,7 +252,8 @@ TEST_F(VimeoUploadSequenceTest, AMovieOver2GiBIsStreamedWithProgress)
     }
     vimeo.setQuota(quotaOf(size));
     sequence.getQuotaHandler(&signer, {big, oddTitle, oddDescription});
-    ASSERT_TRUE(runToEnd());
+    // Every byte goes through the loopback connection: a minute in a plain build.
+    ASSERT_TRUE(waitUntil([&] { return screen.ended; }, 60 * testing_support::buildSlowdown));
     EXPECT_EQ(screen.events.last(), QStringLiteral("success"));
     EXPECT_EQ(server.requestsTo(VimeoTestService::uploadPath).value(0).bodySize, size);
     ASSERT_FALSE(screen.fractions.isEmpty());

@@ -1,5 +1,4 @@
-// Against the real Secret Service of the session (scripts/test runs an unlocked
-// gnome-keyring-daemon).
+// Against a real Secret Service: the test's own gnome-keyring-daemon on a private bus.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -45,10 +44,10 @@ Outcome remove()
 
 TEST(KeychainTest, KeepsReplacesAndRemovesOneSecretWithoutLoggingIt)
 {
-    testing_support::useOwnKeychainService();
+    ASSERT_TRUE(testing_support::useOwnKeychainService()) << "the test's Secret Service did not start";
     platform::LogCapture logs;
     const QString secret = QStringLiteral("s3cr&t=é ü");
-    ASSERT_EQ(write(secret), Outcome::Done) << "no Secret Service in this session";
+    ASSERT_EQ(write(secret), Outcome::Done);
     EXPECT_EQ(readBack(), secret);
     ASSERT_EQ(write(QStringLiteral("second")), Outcome::Done);
     EXPECT_EQ(readBack(), QStringLiteral("second"));

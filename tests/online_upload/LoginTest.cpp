@@ -36,9 +36,10 @@ protected:
         EXPECT_TRUE(testing_support::waitUntil([this] { return m_cleared; }));
     }
 
-    MorvikLoginViewController* openLogin()
+    MorvikLoginViewController* openLogin(RenderedRecord* clip = nullptr)
     {
         auto* login = new MorvikLoginViewController;
+        login->setRenderedData(clip);
         push(login);
         EXPECT_TRUE(testing_support::waitUntil([&] { return !login->isReadingCredentials(); }));
         return login;
@@ -74,7 +75,8 @@ TEST_P(LoginAnswerTest, ShowsWhatTheServerSaid)
 {
     server.setAnswer(loginPath, {QByteArray(GetParam().answer)});
     const int before = MorvikLoginViewController::getLoggedId();
-    MorvikLoginViewController* login = openLogin();
+    RenderedRecord* clip = makeClip();
+    MorvikLoginViewController* login = openLogin(clip);
     logIn(login, QStringLiteral("ana"), QStringLiteral("pw"), false);
 
     EXPECT_EQ(login->feedbackLabel()->text(), QString::fromLatin1(GetParam().status));
@@ -83,6 +85,7 @@ TEST_P(LoginAnswerTest, ShowsWhatTheServerSaid)
     if (upload) {
         EXPECT_EQ(upload->loggedId(), QByteArray(GetParam().answer).trimmed().toInt());
         EXPECT_EQ(MorvikLoginViewController::getLoggedId(), upload->loggedId());
+        EXPECT_EQ(upload->renderedData(), clip) << "the upload was not handed the clip to send";
         // The log-in stays beneath the upload.
         EXPECT_EQ(navigation.viewControllers().value(1), login);
     } else {
@@ -104,7 +107,10 @@ TEST_F(LoginTest, NoServerSaysSo)
     pointAtClosedPort();
     login->usernameField()->setText(QStringLiteral("ana"));
     login->loginButton()->click();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return logs.contains(QStringLiteral("connection error")); }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return logs.contains(QStringLiteral("connection error")) || logs.contains(QStringLiteral("connection success")); },
+        testing_support::shortBound));
+    EXPECT_TRUE(logs.contains(QStringLiteral("connection error")));
     EXPECT_EQ(login->feedbackLabel()->text(), QStringLiteral("Couldn't estabilish a connection"));
     EXPECT_EQ(navigation.topViewController(), login);
 }
@@ -125,7 +131,8 @@ TEST_F(LoginTest, RemembersOnlyWhenAskedAndNeverWritesThePasswordInTheClear)
     const QString password = QStringLiteral("Sea&Sky=42");
     server.setAnswer(loginPath, {"12"});
     logIn(openLogin(), QStringLiteral("ana"), password, true);
-    ASSERT_TRUE(testing_support::waitUntil([] { return keychainPassword() == QStringLiteral("Sea&Sky=42"); }));
+    ASSERT_TRUE(testing_support::waitUntil([] { return keychainPassword().has_value(); }, testing_support::shortBound)) << "nothing was stored";
+    EXPECT_EQ(keychainPassword(), QStringLiteral("Sea&Sky=42"));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(usernameKey), QStringLiteral("ana"));
 
     // The next run's log-in comes filled in from the settings and the keychain.
@@ -157,7 +164,8 @@ TEST_F(LoginTest, ARefusedLogInChangesNoRememberedCredentials)
 {
     server.setAnswer(loginPath, {"12"});
     logIn(openLogin(), QStringLiteral("ana"), QStringLiteral("first"), true);
-    ASSERT_TRUE(testing_support::waitUntil([] { return keychainPassword() == QStringLiteral("first"); }));
+    ASSERT_TRUE(testing_support::waitUntil([] { return keychainPassword().has_value(); }, testing_support::shortBound)) << "nothing was stored";
+    EXPECT_EQ(keychainPassword(), QStringLiteral("first"));
     navigation.popToRootViewControllerAnimated(false);
     settle();
     server.setAnswer(loginPath, {"0"});
@@ -192,7 +200,10 @@ TEST_F(LoginTest, ReturnMovesOnThenLogsInAndEscapeGoesBack)
     EXPECT_TRUE(login->usernameField()->text().isEmpty());
     QTest::keyClick(login->passwordField(), Qt::Key_Return);
     ASSERT_TRUE(waitForRequests(loginPath));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return logs.contains(QStringLiteral("connection success")); }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return logs.contains(QStringLiteral("connection error")) || logs.contains(QStringLiteral("connection success")); },
+        testing_support::shortBound));
+    EXPECT_TRUE(logs.contains(QStringLiteral("connection success")));
 
     QTest::keyClick(login->usernameField(), Qt::Key_Escape);
     settle();

@@ -85,7 +85,7 @@ QList<std::pair<QString, QString>> formFields(const QByteArray& body)
 
 UploadFixture::UploadFixture()
 {
-    testing_support::useOwnKeychainService();
+    EXPECT_TRUE(testing_support::useOwnKeychainService()) << "the test's Secret Service did not start";
     platform::UserDefaults::standard().setString(server.baseUrl().toString(),
                                                  QString::fromLatin1(MorvikGalleryServer::settingKey));
     navigation.setNavigationBarHidden(true, false);

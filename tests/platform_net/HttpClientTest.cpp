@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QPointer>
 #include <QRandomGenerator>
 
@@ -174,6 +177,53 @@ TEST_F(HttpClientTest, ACancelledOperationRunsNoHandler)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(operation.isNull());
     EXPECT_FALSE(outcome.ended());
+}
+
+// Names with a double quote, a backslash and letters beyond ASCII, read back by a
+// multipart parser that is not ours: python3's email package.
+TEST_F(HttpClientTest, MultipartNamesReadBackWithAnotherParser)
+{
+    testing_support::ScratchDir dir;
+    QFile file(dir.filePath(QStringLiteral("clip.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("moving pictures");
+    file.close();
+    const QString fieldName = QStringLiteral("ti\"tle\\x \u00e9t\u00e9");
+    const QString fieldValue = QStringLiteral("Sea \u65e5\u843d");
+    const QString fileField = QStringLiteral("fi\\le\"");
+    const QString fileName = QStringLiteral("my \"best\" \\ clip \u00fc\u65e5.mp4");
+    HttpOperation* operation = client.multipartOperationWithPath(QStringLiteral("upload/galleryUploadiOS.php"),
+                                                                 {{fieldName, fieldValue}},
+                                                                 {{fileField, file.fileName(), fileName, QStringLiteral("text/plain")}});
+    outcome.listen(operation);
+    client.enqueueOperation(operation);
+    ASSERT_TRUE(waitUntil([&] { return outcome.ended(); }, testing_support::shortBound));
+    ASSERT_TRUE(outcome.completed);
+
+    // The request as a MIME message: its content type, then its body.
+    const testing_support::RecordedRequest request = server.requests().at(0);
+    QFile message(dir.filePath(QStringLiteral("request.eml")));
+    ASSERT_TRUE(message.open(QIODevice::WriteOnly));
+    message.write("Content-Type: " + request.headers.value("content-type") + "\r\n\r\n" + request.body);
+    message.close();
+    const QString script = QStringLiteral(
+        "import email, email.policy, json, sys\n"
+        "text = open(sys.argv[1], 'rb').read().decode('utf-8')\n"
+        "form = email.message_from_string(text, policy=email.policy.HTTP)\n"
+        "print(json.dumps([[p.get_param('name', header='content-disposition'), p.get_filename(),\n"
+        "                   p.get_payload()] for p in form.iter_parts()]))\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, message.fileName()});
+    ASSERT_TRUE(python.waitForFinished(30000)) << "python3 did not run";
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray parts = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts.at(0).toArray().at(0).toString(), fieldName);
+    EXPECT_TRUE(parts.at(0).toArray().at(1).isNull());
+    EXPECT_EQ(parts.at(0).toArray().at(2).toString(), fieldValue);
+    EXPECT_EQ(parts.at(1).toArray().at(0).toString(), fileField);
+    EXPECT_EQ(parts.at(1).toArray().at(1).toString(), fileName);
+    EXPECT_EQ(parts.at(1).toArray().at(2).toString(), QStringLiteral("moving pictures"));
 }
 
 }  // namespace

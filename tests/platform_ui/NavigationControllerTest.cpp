@@ -224,6 +224,26 @@ TEST_F(NavigationTest, AScreenDeletedFromOutsideLeavesTheStack)
     EXPECT_EQ(navigation->viewControllers(), QList<ViewController*>{root});
 }
 
+// A screen watching a widget of its view must not outlive that view: a popped screen
+// whose deletion is still pending goes, view and all, before the navigation's view.
+TEST_F(NavigationTest, APoppedScreenGoesBeforeItsViewWhenTheNavigationGoes)
+{
+    class WatchingScreen : public ViewController {
+    public:
+        explicit WatchingScreen(bool* viewStood) : m_viewStood(viewStood) {}
+        ~WatchingScreen() override { *m_viewStood = isViewLoaded(); }
+
+    private:
+        bool* m_viewStood;
+    };
+    bool viewStood = false;
+    auto* b = new WatchingScreen(&viewStood);
+    navigation->pushViewController(b, false);
+    navigation->popViewControllerAnimated(false);
+    navigation.reset();  // no event loop ran since the pop
+    EXPECT_TRUE(viewStood) << "the popped screen's view went before the screen";
+}
+
 TEST_F(NavigationTest, AnUnloadedViewLoadsAgainWhenItComesBack)
 {
     RecordingScreen* b = newScreen("b");

@@ -111,7 +111,8 @@ TEST(CaptureToMovieTest, ACaptureBecomesAMonochromeMovieAndBackLeadsHome)
     auto* effects = qobject_cast<MorvikEffectsViewController*>(screen->contentController());
     ASSERT_NE(effects, nullptr);
     MorvikEffectView* monochrome = effects->effectViews().at(2);
-    ASSERT_TRUE(waitUntil([&] { return monochrome->nameLabel()->text() == QStringLiteral("Monochrome"); }));
+    ASSERT_TRUE(waitUntil([&] { return !monochrome->nameLabel()->text().isEmpty(); }, testing_support::shortBound));
+    EXPECT_EQ(monochrome->nameLabel()->text(), QStringLiteral("Monochrome"));
     QTest::mouseClick(monochrome, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), 3);
 
@@ -125,7 +126,7 @@ TEST(CaptureToMovieTest, ACaptureBecomesAMonochromeMovieAndBackLeadsHome)
         if (log.contains(QStringLiteral("Rendering successful")))
             return true;
         if (clock.sleepingThreads() > 0)
-            clock.advance(MorvikRenderThread::framePause());
+            clock.advance(0.05);  // the pause after every frame
         return false;
     }));
     advance(1.0);

@@ -2,6 +2,7 @@
 // a click choosing the effect and redrawing the paused preview.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -120,6 +121,23 @@ TEST_F(EffectsTabTest, AClickChoosesTheEffectAndRedrawsThePausedPreview)
     EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), 3);
     EXPECT_TRUE(tab->effectViews().at(2)->isSelected());
     EXPECT_TRUE(waitForPictures(tab));
+}
+
+TEST_F(EffectsTabTest, ARunningPlaybackIsLeftToShowTheNewEffectItself)
+{
+    makeProject(10);
+    open();
+    MorvikEffectsViewController* tab = openTab();
+    click(screen->controlButton(Screen::PlayPause));
+    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, testing_support::shortBound));
+    const int redraws = log.lines().filter(QStringLiteral("Render buffer update")).size();
+    QTest::mouseClick(tab->effectViews().at(2), Qt::LeftButton, {}, QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), 3);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Render buffer update")).size(), redraws)
+        << "the preview was redrawn beside the playback";
+    screen->pauseSequenceThread();
+    advance(0.1);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "platform/image/JpegWriter.h"
 #include "project/MorvikEffectsViewController.h"
 #include "project/MorvikLayerView.h"
-#include "project/MorvikSequencePlayback.h"
 #include "support/WaitUntil.h"
 
 namespace project_testing {
@@ -171,10 +170,11 @@ void ProjectFixture::waitDrawn()
         << "the preview never drew its frame";
 }
 
-QList<int> ProjectFixture::play(int waits)
+std::vector<int> ProjectFixture::play(int waits)
 {
     shown.clear();
-    const double pace = MorvikSequencePlayback::paceMilliseconds(MorvikSequencePlayback::previewFrameRate) / 1000.0;
+    // One frame per 33 ms: 1000 / 30 in whole milliseconds.
+    const double pace = 0.033;
     click(screen->controlButton(MorvikProjectViewController::PlayPause));
     for (int i = 0; i < waits; ++i) {
         // The thread hands its frame over, then waits for the pace.
@@ -183,7 +183,8 @@ QList<int> ProjectFixture::play(int waits)
         clock.advance(pace);
     }
     EXPECT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0 || !screen->isSequencePlaying(); }));
-    return shown;
+    // A plain vector: comparing an emptied list with an empty one passes null to memcmp.
+    return {shown.begin(), shown.end()};
 }
 
 }  // namespace project_testing

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/dispatch/Clock.h"
@@ -55,7 +56,7 @@ protected:
     void waitDrawn();
     // Plays from the current index for `waits` waits of 33 ms; the frames the preview
     // showed, by index.
-    QList<int> play(int waits);
+    std::vector<int> play(int waits);
     int shownIndex() const;
 
     platform::ManualClock clock;

@@ -12,6 +12,7 @@
 #include "ProjectFixture.h"
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
+#include "platform/device/IdleTimer.h"
 #include "platform/ui/Window.h"
 #include "project/MorvikEffectsViewController.h"
 #include "project/MorvikLayerView.h"
@@ -78,7 +79,7 @@ TEST_F(ProjectScreenTest, PlaybackFollowsTheTrimmedRangeAndLoops)
         bool looping;
         int from;
         int waits;
-        QList<int> shown;
+        std::vector<int> shown;
         bool playingAfter;
         int indexAfter;
     };
@@ -104,8 +105,8 @@ TEST_F(ProjectScreenTest, PlaybackFollowsTheTrimmedRangeAndLoops)
         EXPECT_EQ(play(c.waits), c.shown);
         EXPECT_EQ(screen->isSequencePlaying(), c.playingAfter);
         EXPECT_EQ(screen->currentSequenceIndex(), c.indexAfter);
-        if (!c.shown.isEmpty()) {
-            EXPECT_TRUE(previewShows(c.shown.last()));
+        if (!c.shown.empty()) {
+            EXPECT_TRUE(previewShows(c.shown.back()));
         }
         // The controls bar slid out when playback began; it comes back by itself only
         // when playback ends, else at a touch on the preview.
@@ -149,7 +150,7 @@ TEST_F(ProjectScreenTest, AFrameThatCannotBeDecodedIsSkipped)
     // A stored path that leads nowhere in the Library folder.
     project->frames().at(3)->setFilepath(QStringLiteral("elsewhere/Image4.jpg"));
     open();
-    EXPECT_EQ(play(5), (QList<int>{1, 4}));
+    EXPECT_EQ(play(5), (std::vector<int>{1, 4}));
     EXPECT_TRUE(log.contains(QStringLiteral("Image not found")));
     EXPECT_FALSE(screen->isSequencePlaying());
     EXPECT_TRUE(log.contains(QStringLiteral("Preview frame not decoded: ") + projectFolder + QStringLiteral("/Image3.jpg")));
@@ -179,7 +180,7 @@ TEST_F(ProjectScreenTest, AProjectWithoutFramesShowsNothing)
     EXPECT_EQ(screen->trimStartFrame(), 0);
     EXPECT_EQ(screen->trimEndFrame(), 0);
     click(screen->controlButton(Screen::StepForward));
-    EXPECT_EQ(play(1), QList<int>());
+    EXPECT_TRUE(play(1).empty());
     EXPECT_FALSE(screen->isSequencePlaying());
 }
 
@@ -291,6 +292,54 @@ TEST_F(ProjectScreenTest, EveryControlStaysInTheWindowAtAnySize)
         // The tab scrolls where the window is too low for it.
         EXPECT_GE(screen->projectContainer()->height(), 150);
     }
+}
+
+// Playback's pace and what it holds while the screen is shown.
+
+TEST_F(ProjectScreenTest, PlaybackHandsOverOneFrameEvery33Milliseconds)
+{
+    makeProject(10);
+    open();
+    click(screen->controlButton(Screen::PlayPause));
+    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, testing_support::shortBound));
+    const int index = screen->currentSequenceIndex();
+    advance(0.030);
+    EXPECT_EQ(screen->currentSequenceIndex(), index) << "the next frame came before 30 ms";
+    advance(0.004);
+    EXPECT_EQ(screen->currentSequenceIndex(), index + 1) << "no next frame after 34 ms";
+    advance(0.030);
+    EXPECT_EQ(screen->currentSequenceIndex(), index + 1);
+    advance(0.004);
+    EXPECT_EQ(screen->currentSequenceIndex(), index + 2);
+}
+
+TEST_F(ProjectScreenTest, TheIdleTimerIsOffWhileShownAndPlaybackStopsWhenTheScreenGoes)
+{
+    platform::IdleTimer& idle = platform::IdleTimer::shared();
+    makeProject(10);
+    open();
+    EXPECT_TRUE(idle.isDisabled());
+    click(screen->controlButton(Screen::PlayPause));
+    ASSERT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() > 0; }, testing_support::shortBound));
+
+    // A screen pushed over this one: playback ends at its next wake, the timer is back on.
+    navigation.pushViewController(new platform::ViewController(), false);
+    advance(0.1);
+    EXPECT_FALSE(screen->isSequencePlaying());
+    EXPECT_FALSE(idle.isDisabled());
+    EXPECT_TRUE(testing_support::waitUntil([this] { return clock.sleepingThreads() == 0; }, testing_support::shortBound))
+        << "the playback thread outlived the screen's disappearance";
+    const int index = screen->currentSequenceIndex();
+    advance(0.5);
+    EXPECT_EQ(screen->currentSequenceIndex(), index);
+
+    navigation.popViewControllerAnimated(false);
+    advance(0.1);
+    EXPECT_TRUE(idle.isDisabled());
+    click(screen->backItem());
+    screen = nullptr;
+    advance(1.0);
+    EXPECT_FALSE(idle.isDisabled());
 }
 
 }  // namespace

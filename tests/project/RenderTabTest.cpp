@@ -224,7 +224,7 @@ TEST_F(RenderTabTest, OneRenderAtATimeAndCancelStopsIt)
     EXPECT_TRUE(first->isCanceled());
     // The render stops before its next frame.
     EXPECT_TRUE(testing_support::waitUntil([&] {
-        clock.advance(MorvikRenderThread::framePause());
+        clock.advance(0.05);  // the pause after every frame
         return !first->isRendering();
     }));
     advance(1.0);
@@ -252,7 +252,7 @@ TEST_F(RenderTabTest, ResigningActiveCancelsARenderAndReportsItFailed)
     ASSERT_FALSE(alerts.isEmpty());
     EXPECT_EQ(alerts.last()->titleLabel()->text(), QStringLiteral("Render Failed"));
     EXPECT_TRUE(testing_support::waitUntil([&] {
-        clock.advance(MorvikRenderThread::framePause());
+        clock.advance(0.05);  // the pause after every frame
         return !thread->isRendering();
     }));
     advance(1.0);
@@ -276,7 +276,7 @@ TEST_F(RenderTabTest, AMemoryWarningStopsARenderOnlyFromTheRenderTab)
     EXPECT_TRUE(log.contains(QStringLiteral("Project memory warning 1")));
     EXPECT_TRUE(log.contains(QStringLiteral("Finishing due out of memory")));
     EXPECT_TRUE(testing_support::waitUntil([&] {
-        clock.advance(MorvikRenderThread::framePause());
+        clock.advance(0.05);  // the pause after every frame
         return !thread->isRendering();
     }));
     advance(1.0);

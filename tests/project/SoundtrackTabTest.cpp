@@ -231,7 +231,9 @@ TEST_F(SoundtrackTab, AnUnreadableSongClosesTheWaveformPanelWithANote)
     QTest::keyClick(picker, Qt::Key_Down);
     QTest::keyClick(picker, Qt::Key_Return);
     EXPECT_FALSE(screen.host->findChildren<MorvikWidgetProgress*>().isEmpty());
-    ASSERT_TRUE(waitUntil([this] { return tab->ui().waveLabel->text() == QStringLiteral("spectrum could not be read"); }));
+    const QString reading = tab->ui().waveLabel->text();
+    ASSERT_TRUE(waitUntil([&] { return tab->ui().waveLabel->text() != reading; }, testing_support::shortBound));
+    EXPECT_EQ(tab->ui().waveLabel->text(), QStringLiteral("spectrum could not be read"));
     advance(0.31);
     EXPECT_TRUE(screen.host->findChildren<MorvikWidgetProgress*>().isEmpty());
     EXPECT_TRUE(MorvikMusicViewController::spectrumImage().isNull());
@@ -290,6 +292,29 @@ TEST_F(SoundtrackTab, EverythingStaysInsideTheTabAtTheSmallestWindow)
             }
         }
     }
+}
+
+}  // namespace
+
+// The preview's labels follow on the tab's 1 s timer, which ends with the tab.
+namespace {
+
+TEST_F(SoundtrackTab, ThePreviewLabelsFollowOnceASecond)
+{
+    choose(eightSecondSong());  // under a 2 s movie
+    showTab();  // its timer starts now
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(tab->ui().atText->text(), QStringLiteral("00:00"));
+    MorvikMusicViewController::setStartAt(3);
+    advance(0.9);
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:00")) << "the labels changed before a second";
+    advance(0.2);
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:03"));
+    EXPECT_EQ(tab->ui().toText->text(), QStringLiteral("00:05"));
+    MorvikMusicViewController::setStartAt(6);
+    advance(1.0);
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:06"));
+    EXPECT_EQ(tab->ui().toText->text(), QStringLiteral("00:08"));  // the window reaches the song's end
 }
 
 }  // namespace

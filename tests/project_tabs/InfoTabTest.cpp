@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -225,10 +226,30 @@ TEST_F(InfoTabTest, AProjectWithoutAFolderKeepsTheShippedSize)
 {
     makeProject(2);
     project->setDirectory(QString());
+    // Were the empty folder taken for the Library folder itself, this would count.
+    const QString library = AppFolders::applicationLibraryDirectory().toLocalFile();
+    QFile big(QDir(library).filePath(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(2 * 1024 * 1024, 'b'));
+    big.close();
     open();
     advance(0.1);
     QCoreApplication::processEvents();
     EXPECT_EQ(infoTab()->sizeLabel()->text(), QStringLiteral("0.00 mb"));
+    big.remove();
+}
+
+TEST_F(InfoTabTest, TheDateLineShowsTheCaptureMomentInMediumDateAndShortTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    makeProject(2);
+    project->setTimestamp(QDateTime(QDate(2026, 6, 1), QTime(10, 5, 42)));
+    open();
+    EXPECT_EQ(infoTab()->atLabel()->text(), QStringLiteral("At"));
+    EXPECT_EQ(infoTab()->dateLabel()->text(), QStringLiteral("1 Jun 2026, 10:05"));
+    EXPECT_EQ(infoTab()->dateLabel()->x(), rightOf(infoTab()->atLabel()) + 5);
+    QLocale::setDefault(before);
 }
 
 TEST_F(InfoTabTest, TheLoopSwitchShowsAndSetsThePreviewsLooping)

@@ -346,7 +346,7 @@ TEST_F(TrimTabTest, TheRangeReachesPlaybackAndTheRenderTabAndEndsWithTheScreen)
     type(tab, tab->endFrame(), QStringLiteral("6"));
     click(tab->trimSwitch());
     ASSERT_TRUE(screen->isTrimming());
-    EXPECT_EQ(play(4), (QList<int>{3, 4, 5}));
+    EXPECT_EQ(play(4), (std::vector<int>{3, 4, 5}));
 
     clickTab(Screen::RenderTab);
     auto* render = qobject_cast<MorvikRenderViewController*>(screen->contentController());

@@ -100,7 +100,7 @@ int renderNewestProject(const char* stop, bool ending)
         while (!thread.hasEnded()) {
             if (!testing_support::waitUntil(paused))
                 return 3;
-            clock.advance(MorvikRenderThread::framePause());
+            clock.advance(0.05);  // the pause after every frame
         }
         QCoreApplication::processEvents();
         for (const MorvikWidgetAlert* alert : screen.host->findChildren<MorvikWidgetAlert*>())
@@ -123,7 +123,7 @@ int renderNewestProject(const char* stop, bool ending)
             return 3;
         if (!atFinishing && std::strcmp(stop, "finished") != 0 && anyLineStartsWith(log, line))
             stopAndWait();
-        clock.advance(MorvikRenderThread::framePause());
+        clock.advance(0.05);  // the pause after every frame
     }
 }
 

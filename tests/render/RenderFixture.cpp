@@ -134,7 +134,7 @@ bool RenderFixture::step()
         << "the render neither paused nor ended";
     if (renderEnded())
         return false;
-    clock.advance(MorvikRenderThread::framePause());
+    clock.advance(0.05);  // the pause after every frame
     if (MorvikWidgetProgress* panel = MorvikRenderThread::openProgressPanel()) {
         const QProgressBar* bar = panel->progressBar();
         panelStates.append({panel->messageLabel()->text(), double(bar->value() - bar->minimum()) /

@@ -3,6 +3,7 @@
 // a busy input.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -370,6 +371,30 @@ TEST_F(RenderFixture, ABusyInputMakesTheRenderWaitWithEveryFrameKept)
     MorvikRenderThread::setMovieWriterFactory({});
     EXPECT_GE(refusals->load(), 4 + 29);
     expectTimes(probeMovie(onlyMovie()), listed(kFiveWithEnding));
+}
+
+// At most 20 frames a second whatever the frame rate: a pause of 0.05 s after every
+// appended frame, and the progress of a frame after its pause. A pause 5 ms off shows
+// as a frame too early or too late.
+TEST_F(RenderFixture, EveryAppendedFrameIsFollowedByAPauseOf50Milliseconds)
+{
+    makeProject(4, {64, 48});
+    startRender();
+    const auto progress = [] {
+        QCoreApplication::processEvents();
+        const MorvikWidgetProgress* panel = MorvikRenderThread::openProgressPanel();
+        return panel ? panel->messageLabel()->text() : QString();
+    };
+    const QString beforeSecondFrame = progress();
+    clock.advance(0.095);
+    EXPECT_EQ(progress(), beforeSecondFrame) << "the second frame was done before two pauses";
+    clock.advance(0.01);
+    EXPECT_EQ(progress(), QStringLiteral("Processing frame 2 of 4"));
+    clock.advance(0.04);
+    EXPECT_EQ(progress(), QStringLiteral("Processing frame 2 of 4")) << "the third frame came before 145 ms";
+    clock.advance(0.01);
+    EXPECT_EQ(progress(), QStringLiteral("Processing frame 3 of 4"));
+    finishRender();
 }
 
 }  // namespace

@@ -251,7 +251,8 @@ TEST_F(RenderOutcome, TheCameraRollCheckCopiesTheMovieIntoTheVideosFolder)
     setSetting(QStringLiteral("renderending"), QStringLiteral("disabled"));
     tab.cameraRoll = true;
     render();
-    ASSERT_TRUE(waitUntil([this] { return log.contains(QStringLiteral("Finished with error: (null)")); }));
+    ASSERT_TRUE(waitUntil([this] { return !log.lines().filter(QStringLiteral("Finished with error")).isEmpty(); }, testing_support::shortBound));
+    EXPECT_TRUE(log.contains(QStringLiteral("Finished with error: (null)"))) << "the copy failed";
     EXPECT_EQ(albumFiles(), QStringList{QStringLiteral("Rendered Clip.mp4")});
     const QString copy = QDir(platform::PhotoLibrary::albumPath()).filePath(QStringLiteral("Rendered Clip.mp4"));
     EXPECT_EQ(testing_support::probeMovie(copy).frameSeconds.size(), 2);

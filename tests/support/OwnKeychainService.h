@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QCoreApplication>
-
-#include "platform/services/Keychain.h"
-
 namespace testing_support {
 
-// Test processes run side by side on the session's one keyring: each keeps its items
-// under a service name of its own so that none reads or removes another's.
-inline void useOwnKeychainService()
-{
-    platform::Keychain::setServiceName(QStringLiteral("Morvik-test-%1").arg(QCoreApplication::applicationPid()));
-}
+// Gives the test process a Secret Service of its own for the keychain: a private
+// session bus with an unlocked gnome-keyring-daemon on it, keeping its keyring in the
+// test home. Started on first call, before anything in the process has used the
+// session bus; both daemons end with the application. False when they could not start.
+bool useOwnKeychainService();
 
 }  // namespace testing_support

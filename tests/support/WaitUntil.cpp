@@ -7,10 +7,15 @@ namespace testing_support {
 
 bool waitUntil(const std::function<bool()>& done)
 {
+    return waitUntil(done, 60.0);
+}
+
+bool waitUntil(const std::function<bool()>& done, double seconds)
+{
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
-        if (waited.elapsed() > 60000)
+        if (double(waited.elapsed()) > seconds * 1000.0)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <cmath>
@@ -46,9 +47,18 @@ NavigationController::NavigationController(ViewController* root, QObject* parent
 
 NavigationController::~NavigationController()
 {
-    // Each screen first, so that its view goes with it rather than with this view.
+    // Each screen first, so that its view goes with it rather than with this view; the
+    // popped ones still waiting for their deletion too, or their views would go from
+    // under them (and under what a screen watches in its view).
     const QList<ViewController*> stack = std::exchange(m_stack, {});
     qDeleteAll(stack);
+    QList<QPointer<ViewController>> popped;
+    for (ViewController* screen : findChildren<ViewController*>(Qt::FindDirectChildrenOnly)) {
+        if (screen->m_deletionPending)
+            popped.append(screen);
+    }
+    for (const QPointer<ViewController>& screen : popped)
+        delete screen.data();
 }
 
 void NavigationController::pushViewController(ViewController* vc, bool animated)
