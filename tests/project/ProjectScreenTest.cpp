@@ -15,7 +15,7 @@
 #include "platform/ui/Window.h"
 #include "project/MorvikEffectsViewController.h"
 #include "project/MorvikLayerView.h"
-#include "project/MorvikSoundtrackHooks.h"
+#include "project/MorvikMusicViewController.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
 
@@ -191,25 +191,20 @@ TEST_F(ProjectScreenTest, BackGoesHomeFromACaptureAndToTheGalleryOtherwise)
         bool toRoot;
     };
     const Case cases[] = {{Below::Capture, "Home", true}, {Below::Gallery, "Gallery", false}};
-    int resets = 0;
-    static int* counted = nullptr;
-    counted = &resets;
-    MorvikSoundtrackHooks::install({[] { ++*counted; }, nullptr});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         makeProject(3);
         open(c.below);
         EXPECT_EQ(screen->backItem()->text(), QString::fromLatin1(c.title));
         MorvikEffectsViewController::setRenderEffect(4);
-        const int before = resets;
+        chooseSong();
         click(screen->backItem());
         screen = nullptr;
         advance(1.0);
         EXPECT_EQ(navigation.topViewController(), c.toRoot ? root : below.data());
         EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), 1);
-        EXPECT_EQ(resets, before + 1);
+        EXPECT_FALSE(MorvikMusicViewController::mediaItem()) << "the song would go into the next render";
     }
-    MorvikSoundtrackHooks::install({});
 }
 
 TEST_F(ProjectScreenTest, TabsAreMadeAnewOnEachChoiceAndKeptUnderAPushedScreen)

@@ -1,0 +1,36 @@
+#include "platform/ui/FieldEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace platform::FieldEdit {
+namespace {
+
+QPointer<QLineEdit> edited;
+QString textBefore;
+
+}  // namespace
+
+void focusChanged(QWidget* now)
+{
+    // Focus away to no widget (another window for a while) keeps the edit going.
+    if (!now || now == edited)
+        return;
+    edited = qobject_cast<QLineEdit*>(now);
+    textBefore = edited ? edited->text() : QString();
+}
+
+bool cancel(const QWidget* within)
+{
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!field || !within || !within->isAncestorOf(field))
+        return false;
+    if (field == edited && field->text() != textBefore)
+        field->setText(textBefore);
+    edited = nullptr;
+    field->clearFocus();
+    return true;
+}
+
+}  // namespace platform::FieldEdit
