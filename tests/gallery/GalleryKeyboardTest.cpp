@@ -14,6 +14,7 @@
 #include "gallery/MorvikPublishChoice.h"
 #include "platform/ui/PopPanel.h"
 #include "platform/ui/TableView.h"
+#include "support/KeyPresses.h"
 #include "support/QtPrinters.h"
 
 namespace gallery_testing {
@@ -32,19 +33,11 @@ protected:
 
     void key(Qt::Key k)
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-        QTest::keyClick(target, k);
-        settle();
+        testing_support::pressKey(&window, k, Qt::NoModifier, [this] { settle(); });
     }
-    // Tab until `reached` holds for the focused widget; false after a whole round.
     bool tabTo(const std::function<bool(QWidget*)>& reached)
     {
-        for (int i = 0; i < 40; ++i) {
-            key(Qt::Key_Tab);
-            if (QWidget* focused = QApplication::focusWidget(); focused && reached(focused))
-                return true;
-        }
-        return false;
+        return testing_support::tabUntil(&window, reached, [this] { settle(); }, 40);
     }
     bool tabToHeader(int section)
     {

@@ -1,11 +1,13 @@
-// The project screen by keyboard alone, in a real window: Escape and Alt+Left take the
-// back button's steps, Escape in a field only cancels its edit, Tab reaches the
-// preview controls in their order and the effects, which Space and Return choose.
+// The project screen by keyboard alone, in a real window: its back button, Escape and
+// Alt+Left take the same back steps, Escape in a field only cancels its edit, Tab
+// reaches the preview controls in their order and the effects, which Space and Return
+// choose.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "project/MorvikInfoViewController.h"
 #include "project/MorvikMusicViewController.h"
 #include "render/MorvikRenderViewController.h"
+#include "support/KeyPresses.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
 
@@ -41,46 +44,45 @@ protected:
 
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-        QTest::keyClick(target, k, modifiers);
-        advance(1.0);
+        testing_support::pressKey(&window, k, modifiers, [this] { advance(1.0); });
     }
-    // Tab until `reached` holds for the focused widget; false after a whole round.
     bool tabTo(const std::function<bool(QWidget*)>& reached)
     {
-        for (int i = 0; i < 60; ++i) {
-            key(Qt::Key_Tab);
-            if (QWidget* focused = QApplication::focusWidget(); focused && reached(focused))
-                return true;
-        }
-        return false;
+        return testing_support::tabUntil(&window, reached, [this] { advance(1.0); });
     }
 
     platform::Window window;
 };
 
-TEST_F(ProjectKeyboard, EscapeAndAltLeftTakeTheBackButtonsSteps)
+TEST_F(ProjectKeyboard, TheBackButtonEscapeAndAltLeftTakeTheSameBackSteps)
 {
     struct Case {
         const char* name;
-        Qt::Key key;
+        Qt::Key key;  // Key_unknown: a click on the back button
         Qt::KeyboardModifiers modifiers;
         Below below;
+        const char* title;
         bool toRoot;  // the main menu, not the live capture screen
     };
     const Case cases[] = {
-        {"Escape after a capture", Qt::Key_Escape, Qt::NoModifier, Below::Capture, true},
-        {"Alt+Left after a capture", Qt::Key_Left, Qt::AltModifier, Below::Capture, true},
-        {"Escape from the gallery", Qt::Key_Escape, Qt::NoModifier, Below::Gallery, false},
+        {"the button after a capture", Qt::Key_unknown, Qt::NoModifier, Below::Capture, "Home", true},
+        {"Escape after a capture", Qt::Key_Escape, Qt::NoModifier, Below::Capture, "Home", true},
+        {"Alt+Left after a capture", Qt::Key_Left, Qt::AltModifier, Below::Capture, "Home", true},
+        {"the button from the gallery", Qt::Key_unknown, Qt::NoModifier, Below::Gallery, "Gallery", false},
+        {"Escape from the gallery", Qt::Key_Escape, Qt::NoModifier, Below::Gallery, "Gallery", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeProject(3);
         open(c.below);
+        EXPECT_EQ(screen->backItem()->text(), QString::fromLatin1(c.title));
         MorvikEffectsViewController::setRenderEffect(4);
         chooseSong();
         window.setFocus();
-        key(c.key, c.modifiers);
+        if (c.key == Qt::Key_unknown)
+            click(screen->backItem());
+        else
+            key(c.key, c.modifiers);
         screen = nullptr;
         advance(1.0);
         EXPECT_EQ(navigation.topViewController(), c.toRoot ? root : below.data());
@@ -155,16 +157,22 @@ TEST_F(ProjectKeyboard, TabReachesEveryEffectAndSpaceOrReturnChoosesIt)
             reached.insert(effect->tag());
     }
     EXPECT_EQ(reached, (QSet<int>{1, 2, 3, 4, 5, 6}));
-    for (const auto& [press, effect] : {std::pair{Qt::Key_Space, 3}, std::pair{Qt::Key_Return, 5}}) {
-        SCOPED_TRACE(effect);
-        ASSERT_TRUE(tabTo([effect = effect](QWidget* focused) {
+    struct Choice {
+        Qt::Key press;
+        int effect;
+    };
+    for (const Choice& c : {Choice{Qt::Key_Space, 3}, Choice{Qt::Key_Return, 5}}) {
+        SCOPED_TRACE(c.effect);
+        ASSERT_TRUE(tabTo([&c](QWidget* focused) {
             auto* view = qobject_cast<MorvikEffectView*>(focused);
-            return view && view->tag() == effect;
+            return view && view->tag() == c.effect;
         }));
-        key(press);
-        EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), effect);
-        EXPECT_TRUE(MorvikEffectsViewController::selectedEffectView()->isSelected());
-        EXPECT_EQ(MorvikEffectsViewController::selectedEffectView()->tag(), effect);
+        key(c.press);
+        EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), c.effect);
+        const MorvikEffectView* selected = MorvikEffectsViewController::selectedEffectView();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_TRUE(selected->isSelected());
+        EXPECT_EQ(selected->tag(), c.effect);
     }
 }
 
