@@ -91,6 +91,7 @@ void MorvikInfoViewController::viewDidLoad()
         label->setText(platform::localized("Loop"));
     if (QLineEdit* field = titleLabel()) {
         m_titleField = field;
+        m_filteredTitle = field;
         field->installEventFilter(this);
         connect(field, &QLineEdit::returnPressed, this, &MorvikInfoViewController::textFieldShouldReturn);
     }
@@ -233,7 +234,7 @@ bool MorvikInfoViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize) {
         layoutViews();
-    } else if (watched == m_titleField) {
+    } else if (watched == m_filteredTitle) {
         switch (event->type()) {
         case QEvent::FocusIn:
             textFieldDidBeginEditing();

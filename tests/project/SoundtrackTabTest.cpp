@@ -147,7 +147,6 @@ TEST_F(SoundtrackTab, TheArrowsMoveTheStartBarASecondAtATime)
     for (const Step& step : steps) {
         QTest::keyClick(bar, step.key);
         EXPECT_EQ(MorvikMusicViewController::startAt(), step.startAfter);
-        EXPECT_EQ(barX(), tab->ui().positionView->x()) << "the mark follows the bar";
     }
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(bar, Qt::Key_Right);

@@ -7,7 +7,8 @@
 namespace platform::FieldEdit {
 namespace {
 
-QPointer<QLineEdit> edited;
+// Held as a QObject: a field on its way out is compared, never cast.
+QPointer<QObject> edited;
 QString textBefore;
 
 }  // namespace
@@ -15,10 +16,11 @@ QString textBefore;
 void focusChanged(QWidget* now)
 {
     // Focus away to no widget (another window for a while) keeps the edit going.
-    if (!now || now == edited)
+    if (!now || now == edited.data())
         return;
-    edited = qobject_cast<QLineEdit*>(now);
-    textBefore = edited ? edited->text() : QString();
+    auto* field = qobject_cast<QLineEdit*>(now);
+    edited = field;
+    textBefore = field ? field->text() : QString();
 }
 
 bool cancel(const QWidget* within)
@@ -26,7 +28,7 @@ bool cancel(const QWidget* within)
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!field || !within || !within->isAncestorOf(field))
         return false;
-    if (field == edited && field->text() != textBefore)
+    if (field == edited.data() && field->text() != textBefore)
         field->setText(textBefore);
     edited = nullptr;
     field->clearFocus();
