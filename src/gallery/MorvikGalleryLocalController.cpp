@@ -1,5 +1,6 @@
 #include "gallery/MorvikGalleryLocalController.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
@@ -251,6 +252,20 @@ void MorvikGalleryLocalController::closeMenu()
     if (MorvikGalleryLocalMenu* open = m_menuView)
         open->animateOutAndRemove();
     setMenuView(nullptr);
+}
+
+bool MorvikGalleryLocalController::closeWhatIsOpen()
+{
+    if (MorvikGalleryLocalMenu* open = m_menuView; open && !open->isSlidingOut()) {
+        // The keyboard goes on from where the menu was opened.
+        QWidget* over = open->parentWidget();
+        const bool focused = open->isAncestorOf(QApplication::focusWidget());
+        closeMenu();
+        if (QWidget* next = over && over->focusPolicy() != Qt::NoFocus ? over : m_table.data(); focused && next)
+            next->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return platform::ViewController::closeWhatIsOpen();
 }
 
 void MorvikGalleryLocalController::openMenu(int style, QWidget* over, const platform::IndexPath& parentIndex,

@@ -65,6 +65,8 @@ public:
     void setMenuView(MorvikGalleryLocalMenu* menu);
     // Slides the open menu out (if any) and forgets it.
     void closeMenu();
+    // Escape and Alt+Left close an open menu, and nothing else, before going back.
+    bool closeWhatIsOpen() override;
 
     // YES refreshes the sections the list has, NO builds them from scratch.
     void getData(bool refresh);

@@ -1,6 +1,7 @@
 #include "gallery/MorvikGalleryLocalMenu.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "app/AppFolders.h"
@@ -16,6 +17,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/FullScreenMoviePlayer.h"
 #include "platform/ui/ClockAnimation.h"
+#include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "util/MorvikGeneralUtils.h"
@@ -176,6 +178,63 @@ void MorvikGalleryLocalMenu::animateIn()
         if (QLabel* found = label(name))
             MorvikGeneralUtils::resizeFontForLabel(found, 10, 7);
     }
+}
+
+void MorvikGalleryLocalMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    takeKeyboardFocus();
+}
+
+QList<QWidget*> MorvikGalleryLocalMenu::liveItems() const
+{
+    QList<QWidget*> items;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property("tag").toInt() > 0 && !child->testAttribute(Qt::WA_TransparentForMouseEvents))
+            items.append(child);
+    }
+    return items;
+}
+
+void MorvikGalleryLocalMenu::takeKeyboardFocus()
+{
+    const QList<QWidget*> items = liveItems();
+    for (QWidget* itemView : items)
+        itemView->setFocusPolicy(Qt::StrongFocus);
+    if (!items.isEmpty())
+        items.first()->setFocus(Qt::OtherFocusReason);
+}
+
+void MorvikGalleryLocalMenu::keyPressEvent(QKeyEvent* event)
+{
+    const QList<QWidget*> items = liveItems();
+    const qsizetype at = items.indexOf(focusWidget());
+    if (platform::KeyboardNavigation::isPressKey(event)) {
+        if (at >= 0 && !m_slidingOut) {
+            const int tag = items.at(at)->property("tag").toInt();
+            platform::dispatch::after(actionDelay, this, [this, tag] { doWhatItDoes(tag); });
+        }
+        return;
+    }
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        step = 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The arrows stay in the menu: they would move the list under it.
+    if (items.isEmpty())
+        return;
+    const qsizetype next = at < 0 ? (step > 0 ? 0 : items.size() - 1) : (at + step + items.size()) % items.size();
+    items.at(next)->setFocus(Qt::TabFocusReason);
 }
 
 void MorvikGalleryLocalMenu::animateOutAndRemove()

@@ -95,8 +95,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space and Return on the focused item do what a touch on it does; the arrows move
+    // the focus from item to item.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The keyboard goes on in the menu: its first item takes the focus.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The items a touch can trigger, in their order in the menu.
+    QList<QWidget*> liveItems() const;
+    void takeKeyboardFocus();
     QWidget* itemAt(const QPoint& position) const;
     void highlight(QWidget* item, bool on);
     QWidget* hostView() const;

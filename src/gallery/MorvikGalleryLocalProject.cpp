@@ -1,6 +1,7 @@
 #include "gallery/GalleryInterface.h"
 #include "gallery/MorvikGalleryLocalProject.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/AsyncImageView.h"
 #include "platform/ui/ClockAnimation.h"
+#include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/UiLoader.h"
 
@@ -22,6 +24,7 @@ bool slideInCompleted = false;  // once per run
 MorvikGalleryLocalProject::MorvikGalleryLocalProject(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);  // Tab and the list's arrows reach it
     setObjectName(QStringLiteral("projectHeader"));
 }
 
@@ -124,6 +127,16 @@ void MorvikGalleryLocalProject::animateIn()
             setState(MorvikGalleryLocalController::getExpanded());
             slideInCompleted = true;
         });
+}
+
+void MorvikGalleryLocalProject::keyPressEvent(QKeyEvent* event)
+{
+    if (!platform::KeyboardNavigation::isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (m_delegate)
+        m_delegate->headerTouchedCallback(this);
 }
 
 void MorvikGalleryLocalProject::mousePressEvent(QMouseEvent* event)

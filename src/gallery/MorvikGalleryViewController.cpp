@@ -278,6 +278,12 @@ void MorvikGalleryViewController::backButtonHandler()
         navigation->popViewControllerAnimated(true);
 }
 
+bool MorvikGalleryViewController::goBack()
+{
+    backButtonHandler();
+    return true;
+}
+
 void MorvikGalleryViewController::createNewProject()
 {
     if (platform::NavigationController* navigation = navigationController())

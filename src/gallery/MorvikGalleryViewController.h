@@ -45,6 +45,7 @@ public:
     void refreshOnlineHandler();
     void sortOnlineHandler();
     void backButtonHandler();
+    bool goBack() override;
     void createNewProject();
 
     void viewDidLoad() override;

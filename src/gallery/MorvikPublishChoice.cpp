@@ -65,6 +65,8 @@ void MorvikPublishChoice::awakeFromInterfaceFile()
         found->setText(MorvikWidgetAlert::buttonTitle(platform::localized(buttonTitles[index])));
         connect(found, &QPushButton::clicked, this, [this, index] { dismissWithButtonIndex(index); });
     }
+    if (platform::PopPanel* pop = popPanel())
+        pop->setCancelButton(button(Cancel));  // Escape
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -143,6 +143,12 @@ void MorvikFormScreen::layoutForWindow()
     placeControls(portrait);
 }
 
+bool MorvikFormScreen::goBack()
+{
+    navigationHeaderTapped();
+    return true;
+}
+
 void MorvikFormScreen::returnPressed(QLineEdit* field)
 {
     fieldReturned(field);

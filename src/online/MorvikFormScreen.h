@@ -36,6 +36,7 @@ public:
 
     // The back button and Escape.
     virtual void navigationHeaderTapped() = 0;
+    bool goBack() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -19,7 +19,10 @@ QPixmap backImage(bool selected)
 
 }  // namespace
 
-MorvikEffectView::MorvikEffectView(QWidget* parent) : QWidget(parent) {}
+MorvikEffectView::MorvikEffectView(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);  // chosen by Space or Return as by a press
+}
 
 void MorvikEffectView::awakeFromInterfaceFile()
 {

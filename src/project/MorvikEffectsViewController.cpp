@@ -1,6 +1,7 @@
 #include "project/MorvikEffectsViewController.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "app/store/ProjectRecord.h"
 #include "platform/core/Localize.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/KeyboardNavigation.h"
 #include "project/MorvikEffectView.h"
 #include "project/MorvikLayerView.h"
 #include "project/MorvikProjectViewController.h"
@@ -176,10 +178,15 @@ bool MorvikEffectsViewController::shouldAutorotateToInterfaceOrientation(platfor
 
 bool MorvikEffectsViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched != m_filteredView)
+    const bool pressKey = event->type() == QEvent::KeyPress &&
+                          platform::KeyboardNavigation::isPressKey(static_cast<QKeyEvent*>(event));
+    if ((event->type() == QEvent::MouseButtonPress || pressKey) && watched != m_filteredView) {
         touchesBegan(qobject_cast<QWidget*>(watched));
-    else if (event->type() == QEvent::Resize && watched == m_filteredView)
+        if (pressKey)
+            return true;
+    } else if (event->type() == QEvent::Resize && watched == m_filteredView) {
         layoutButtons();
+    }
     return platform::ViewController::eventFilter(watched, event);
 }
 

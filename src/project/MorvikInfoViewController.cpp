@@ -93,6 +93,7 @@ void MorvikInfoViewController::viewDidLoad()
         label->setText(platform::localized("Loop"));
     if (QLineEdit* field = titleLabel()) {
         m_titleField = field;
+        m_filteredTitle = field;
         field->installEventFilter(this);
         connect(field, &QLineEdit::returnPressed, this, &MorvikInfoViewController::textFieldShouldReturn);
     }
@@ -260,7 +261,7 @@ bool MorvikInfoViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize) {
         layoutViews();
-    } else if (watched == m_titleField) {
+    } else if (watched == m_filteredTitle) {
         switch (event->type()) {
         case QEvent::FocusIn:
             textFieldDidBeginEditing();

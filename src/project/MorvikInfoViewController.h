@@ -70,5 +70,6 @@ private:
 
     QPointer<MorvikProjectViewController> m_projectController;
     QPointer<QLineEdit> m_titleField;  // kept for the event filter while views go
+    QObject* m_filteredTitle = nullptr;  // compared only: events come while the field is torn down
     bool m_editing = false;
 };

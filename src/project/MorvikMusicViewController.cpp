@@ -13,6 +13,7 @@
 #include "widgets/MorvikOutletStandIn.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -133,6 +134,8 @@ void MorvikMusicViewController::viewDidLoad()
     view()->installEventFilter(this);
     for (QWidget* area : {static_cast<QWidget*>(m_ui.waveImage), m_ui.waveView, m_ui.sliderView})
         area->installEventFilter(this);
+    // The arrows move the start bar once Tab reaches it.
+    m_ui.sliderView->setFocusPolicy(Qt::StrongFocus);
     // Presses on the mark and the image are the waveform area's.
     m_ui.positionView->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_ui.playButton, &QPushButton::clicked, this, [this] { playAudio(); });
@@ -290,18 +293,46 @@ void MorvikMusicViewController::placeSlider()
     slider->move(x, slider->y());
 }
 
+int MorvikMusicViewController::sliderRoom() const
+{
+    return m_ui.waveView->width() - m_ui.sliderView->width();
+}
+
+int MorvikMusicViewController::offsetForSliderAt(int barX) const
+{
+    const int room = sliderRoom();
+    const double fraction = room > 0 ? double(barX) / room : 0.0;
+    const double offset = std::trunc(fraction * (double(qint64(m_songDuration)) - m_videoLength));
+    return offset > 0 ? int(offset) : 0;
+}
+
 void MorvikMusicViewController::moveSliderTo(int x)
 {
     QWidget* slider = m_ui.sliderView;
-    const int room = m_ui.waveView->width() - slider->width();
+    const int room = sliderRoom();
     const int barX = x < 0 ? 0 : (x > room ? room : x);
     slider->move(std::max(0, barX), slider->y());
     QWidget* mark = m_ui.positionView;
     mark->move(slider->x(), mark->y());
-    const double fraction = room > 0 ? double(slider->x()) / room : 0.0;
-    const double offset = std::trunc(fraction * (double(qint64(m_songDuration)) - m_videoLength));
-    startOffset = offset > 0 ? int(offset) : 0;
+    startOffset = offsetForSliderAt(slider->x());
     checkPlaybackTime();
+}
+
+void MorvikMusicViewController::stepSlider(int direction)
+{
+    // Pixel by pixel until the start moves by a second, as far as a drag could go.
+    const int room = sliderRoom();
+    const int from = startOffset;
+    int x = m_ui.sliderView->x();
+    while (x + direction >= 0 && x + direction <= room) {
+        x += direction;
+        if (offsetForSliderAt(x) != from)
+            break;
+    }
+    moveSliderTo(x);
+    // Then the player starts there, as when a drag ends.
+    if (player)
+        player->setCurrentPlaybackTime(startOffset);
 }
 
 void MorvikMusicViewController::setPlayButtonSelected(bool selected)
@@ -387,6 +418,15 @@ void MorvikMusicViewController::mediaPickerDidCancel(platform::MediaPickerContro
     picker->dismiss(true);
 }
 
+bool MorvikMusicViewController::closeWhatIsOpen()
+{
+    if (platform::MediaPickerController* open = m_picker; open && !open->isDismissing()) {
+        open->cancelButton()->click();
+        return true;
+    }
+    return platform::ViewController::closeWhatIsOpen();
+}
+
 bool MorvikMusicViewController::handleWaveTouch(QObject* watched, QEvent* event)
 {
     if (!m_songShown)
@@ -423,6 +463,12 @@ bool MorvikMusicViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::Resize) {
         layoutTab();
+    } else if (watched == m_ui.sliderView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            stepSlider(key == Qt::Key_Left ? -1 : 1);
+            return true;
+        }
     } else if (watched != view() && (event->type() == QEvent::MouseButtonPress ||
                                      event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
         if (handleWaveTouch(watched, event))

@@ -62,6 +62,8 @@ public:
     void checkPlaybackTime();
     // `x` in the waveform area's coordinates.
     void moveSliderTo(int x);
+    // Left (-1) or Right (1): the start a second earlier or later where the bar allows.
+    void stepSlider(int direction);
     void resizeSlider();
     void readSpectrumData();
     void showAudioSpectrumProgress();
@@ -99,6 +101,8 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
     bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) override;
+    // Escape and Alt+Left cancel an open picker as its Cancel does.
+    bool closeWhatIsOpen() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +114,8 @@ private:
 
     void layoutTab();
     void placeSlider();
+    int sliderRoom() const;
+    int offsetForSliderAt(int barX) const;
     void showWaveformImage(const QImage& image);
     void setPlayButtonSelected(bool selected);
     bool handleWaveTouch(QObject* watched, QEvent* event);

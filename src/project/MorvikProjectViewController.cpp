@@ -237,6 +237,14 @@ void MorvikProjectViewController::connectControls()
     if (QWidget* controls = controlsContainer()) {
         for (QAbstractButton* button : controls->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
             connect(button, &QAbstractButton::clicked, this, [this, button] { startImageSequence(button); });
+        // Tab goes through them as they stand: back, play, forward.
+        QAbstractButton* back = controlButton(StepBack);
+        QAbstractButton* play = controlButton(PlayPause);
+        QAbstractButton* forward = controlButton(StepForward);
+        if (back && play && forward) {
+            QWidget::setTabOrder(back, play);
+            QWidget::setTabOrder(play, forward);
+        }
     }
     if (QPushButton* back = backItem())
         connect(back, &QPushButton::clicked, this, &MorvikProjectViewController::backButtonHandler);
@@ -448,6 +456,12 @@ void MorvikProjectViewController::backButtonHandler()
         navigation->popToRootViewControllerAnimated(true);
     else
         navigation->popViewControllerAnimated(true);
+}
+
+bool MorvikProjectViewController::goBack()
+{
+    backButtonHandler();
+    return true;
 }
 
 void MorvikProjectViewController::didReceiveMemoryWarning()

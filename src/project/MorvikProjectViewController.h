@@ -81,7 +81,10 @@ public:
     void menuTappedHandler(QAbstractButton* button);
     // By the button's tag: step back, play or pause, step forward.
     void startImageSequence(QAbstractButton* button);
+    // The back button's steps: the effect and the song are forgotten, then back home
+    // after a capture, else back one screen. Escape and Alt+Left take the same steps.
     void backButtonHandler();
+    bool goBack() override;
     void animateControlsContainer(bool hide);
     // Stops playback if it runs and shows the play icon.
     void pauseSequenceThread();

@@ -158,7 +158,12 @@ void MorvikRenderViewController::viewDidLoad()
 void MorvikRenderViewController::connectControls()
 {
     if (QSlider* s = slider()) {
-        connect(s, &QSlider::valueChanged, this, &MorvikRenderViewController::sliderChangedHandler);
+        connect(s, &QSlider::valueChanged, this, [this, s] {
+            sliderChangedHandler();
+            // A change that is not a drag (keys, the wheel, a click on the groove) ends at once.
+            if (!s->isSliderDown())
+                sliderFinishedSliding();
+        });
         connect(s, &QSlider::sliderReleased, this, &MorvikRenderViewController::sliderFinishedSliding);
     }
     if (QAbstractButton* check = cameraRollCheck()) {

@@ -78,6 +78,12 @@ void MorvikReadingScreen::viewDidUnload()
     m_content = nullptr;  // went with the view
 }
 
+bool MorvikReadingScreen::goBack()
+{
+    popScreen();
+    return true;
+}
+
 void MorvikReadingScreen::popScreen()
 {
     if (platform::NavigationController* navigation = navigationController())

@@ -25,6 +25,8 @@ public:
     void viewDidUnload() override;
     // The content takes the scroll view's width (its texts wrap again) on every resize.
     void viewWillLayoutSubviews() override;
+    // The back button's step: one screen back.
+    bool goBack() override;
 
 protected:
     MorvikReadingScreen(const QString& interfaceFile, QObject* parent);

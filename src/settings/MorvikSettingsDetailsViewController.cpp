@@ -419,6 +419,12 @@ void MorvikSettingsDetailsViewController::cancelChangesHandler()
         navigation->popViewControllerAnimated(true);
 }
 
+bool MorvikSettingsDetailsViewController::goBack()
+{
+    cancelChangesHandler();
+    return true;
+}
+
 void MorvikSettingsDetailsViewController::showValue(int value)
 {
     if (m_fieldControls)

@@ -68,6 +68,7 @@ public:
     void commitChangesHandler();
     // The back button: goes back without storing.
     void cancelChangesHandler();
+    bool goBack() override;
     void sliderChangedHandler();
     void stepperChangedHandler();
     // The end of a change of the slider or the stepper: the value is stored.

@@ -340,6 +340,12 @@ void MorvikSettingsViewController::goBackToMainView()
         navigation->popViewControllerAnimated(true);
 }
 
+bool MorvikSettingsViewController::goBack()
+{
+    goBackToMainView();
+    return true;
+}
+
 void MorvikSettingsViewController::launchTutorial()
 {
     openPage(SettingsLinks::tutorialPage(), "tutorial", view());

@@ -45,6 +45,7 @@ public:
     static QLineEdit* activeField();
 
     void goBackToMainView();
+    bool goBack() override;
     void launchTutorial();
     void launchRating();
     void showShareMenu();

@@ -26,6 +26,8 @@ MorvikActionSheet* MorvikActionSheet::showInView(QWidget* host, const QString& t
     for (const QString& button : buttons)
         sheet->addButton(button);
     sheet->addButton(cancelTitle);
+    if (platform::PopPanel* pop = sheet->popPanel())
+        pop->setCancelButton(sheet->m_buttons.constLast());  // Escape
     sheet->m_answered = std::move(answered);
     sheet->setGeometry(host->rect());
     platform::addSubview(host, sheet);

@@ -97,11 +97,12 @@ TEST(CaptureFromMainMenu, ATimeLapseEndsAsAStoredProject)
     clock.advance(10.0);
     ASSERT_TRUE(waitUntil([&] { return thread->isFinished(); }));
     clock.advance(1.0);
-    // The finished capture opens its project; its back button leads home.
+    // The finished capture opens its project; Escape takes its back steps, home.
     auto* projectScreen = qobject_cast<MorvikProjectViewController*>(navigation.topViewController());
     ASSERT_NE(projectScreen, nullptr);
     EXPECT_EQ(projectScreen->projectData(), project);
-    projectScreen->backButtonHandler();
+    window.setFocus();
+    QTest::keyClick(&window, Qt::Key_Escape);
     clock.advance(1.0);
     EXPECT_EQ(navigation.topViewController(), mainMenu);
 

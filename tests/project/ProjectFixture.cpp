@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <atomic>
 
@@ -19,6 +21,10 @@
 #include "platform/image/JpegWriter.h"
 #include "project/MorvikEffectsViewController.h"
 #include "project/MorvikLayerView.h"
+#include "project/MorvikMusicViewController.h"
+#include "platform/media/picker/MediaPickerController.h"
+#include "project/MorvikSequencePlayback.h"
+#include "support/SoundFixtures.h"
 #include "support/WaitUntil.h"
 
 namespace project_testing {
@@ -62,6 +68,10 @@ ProjectFixture::~ProjectFixture()
     for (const QString& key : std::as_const(m_changedSettings))
         platform::UserDefaults::standard().removeObjectForKey(key);
     MorvikEffectsViewController::setRenderEffect(1);
+    MorvikMusicViewController::stopAudioPlayer();
+    MorvikMusicViewController::nillSpectrumImage();
+    for (const QString& folder : std::as_const(m_songFolders))
+        QDir(folder).removeRecursively();
 }
 
 void ProjectFixture::setSetting(const QString& key, const QVariant& value)
@@ -156,6 +166,27 @@ void ProjectFixture::clickTab(int tag)
     const QList<QAbstractButton*> tabs = screen->tabButtons();
     ASSERT_LT(tag, tabs.size());
     click(tabs.at(tag));
+}
+
+void ProjectFixture::chooseSong()
+{
+    const QDir music(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    music.mkpath(QStringLiteral("."));
+    testing_support::SongSpec spec;
+    spec.title = QStringLiteral("Keys");
+    ASSERT_TRUE(testing_support::writeSong(music.filePath(QStringLiteral("keys.wav")), spec));
+    m_songFolders.append(music.absolutePath());
+    clickTab(MorvikProjectViewController::SoundtrackTab);
+    auto* tab = qobject_cast<MorvikMusicViewController*>(screen->contentController());
+    ASSERT_NE(tab, nullptr);
+    tab->ui().addButton->click();
+    platform::MediaPickerController* picker = tab->picker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->songs().size(), 1);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Return);
+    advance(0.31);
+    ASSERT_TRUE(MorvikMusicViewController::mediaItem());
 }
 
 void ProjectFixture::advance(double seconds)

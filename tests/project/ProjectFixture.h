@@ -49,6 +49,9 @@ protected:
 
     void click(QAbstractButton* button);
     void clickTab(int tag);
+    // A real song of the Music folder chosen on the soundtrack tab through its picker,
+    // as the user does.
+    void chooseSong();
     // Moves time on, serving the playback thread between steps, and lets closed
     // screens and panels go.
     void advance(double seconds);
@@ -73,6 +76,7 @@ private:
     QStringList m_changedSettings;
     QList<ProjectRecord*> m_projects;
     QStringList m_projectFolders;
+    QStringList m_songFolders;
 };
 
 }  // namespace project_testing

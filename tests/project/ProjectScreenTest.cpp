@@ -1,5 +1,5 @@
 // The project screen: stepping, playback with trimming and looping, bad frames, the
-// back button, the tabs and the layout.
+// tabs and the layout. Its back steps are in ProjectKeyboardTest, beside the keys.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,9 +14,7 @@
 #include "app/store/ProjectRecord.h"
 #include "platform/device/IdleTimer.h"
 #include "platform/ui/Window.h"
-#include "project/MorvikEffectsViewController.h"
 #include "project/MorvikLayerView.h"
-#include "project/MorvikSoundtrackHooks.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
 
@@ -182,35 +180,6 @@ TEST_F(ProjectScreenTest, AProjectWithoutFramesShowsNothing)
     click(screen->controlButton(Screen::StepForward));
     EXPECT_TRUE(play(1).empty());
     EXPECT_FALSE(screen->isSequencePlaying());
-}
-
-TEST_F(ProjectScreenTest, BackGoesHomeFromACaptureAndToTheGalleryOtherwise)
-{
-    struct Case {
-        Below below;
-        const char* title;
-        bool toRoot;
-    };
-    const Case cases[] = {{Below::Capture, "Home", true}, {Below::Gallery, "Gallery", false}};
-    int resets = 0;
-    static int* counted = nullptr;
-    counted = &resets;
-    MorvikSoundtrackHooks::install({[] { ++*counted; }, nullptr});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        makeProject(3);
-        open(c.below);
-        EXPECT_EQ(screen->backItem()->text(), QString::fromLatin1(c.title));
-        MorvikEffectsViewController::setRenderEffect(4);
-        const int before = resets;
-        click(screen->backItem());
-        screen = nullptr;
-        advance(1.0);
-        EXPECT_EQ(navigation.topViewController(), c.toRoot ? root : below.data());
-        EXPECT_EQ(MorvikEffectsViewController::getRenderEffect(), 1);
-        EXPECT_EQ(resets, before + 1);
-    }
-    MorvikSoundtrackHooks::install({});
 }
 
 TEST_F(ProjectScreenTest, TabsAreMadeAnewOnEachChoiceAndKeptUnderAPushedScreen)

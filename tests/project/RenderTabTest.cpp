@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QWheelEvent>
 #include <QTest>
+#include <functional>
 
 #include "ProjectFixture.h"
 #include "app/ResignActive.h"
@@ -119,16 +122,70 @@ TEST_F(RenderTabTest, TheSliderShowsWholeFramesAndStoresThemWhenLetGo)
     makeProject(120, {16, 16});
     open();
     MorvikRenderViewController* tab = openTab();
+    tab->slider()->setSliderDown(true);  // a drag
     tab->setSliderValue(12.8);
     EXPECT_EQ(text(tab, "frameRate"), QStringLiteral("12"));
     EXPECT_EQ(text(tab, "duration"), QStringLiteral("10.00 secs"));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("renderfps")), QStringLiteral("24"));
-    emit tab->slider()->sliderReleased();
+    tab->slider()->setSliderDown(false);  // let go
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("renderfps")), QStringLiteral("12"));
     clickTab(Screen::InfoTab);
     tab = openTab();
     EXPECT_EQ(MorvikRenderViewController::shownFrameRate(), 12);
     EXPECT_EQ(text(tab, "frameRate"), QStringLiteral("12"));
+}
+
+TEST_F(RenderTabTest, EveryChangeOfTheSliderIsStoredAsALetGoIs)
+{
+    makeProject(120, {16, 16});
+    open();
+    const auto stored = [] { return platform::UserDefaults::standard().stringForKey(QStringLiteral("renderfps")); };
+    // Where the handle stands, from the style that draws it.
+    const auto handleCentre = [](const QSlider* s) {
+        const int length = s->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, s);
+        const int x = QStyle::sliderPositionFromValue(s->minimum(), s->maximum(), s->value(), s->width() - length);
+        return QPoint(x + length / 2, s->height() / 2);
+    };
+    struct Case {
+        const char* name;
+        const char* before;
+        std::function<void(QSlider*)> change;
+        const char* after;  // null: whatever the slider shows, as long as it moved
+    };
+    const Case cases[] = {
+        {"Right", "24", [](QSlider* s) { QTest::keyClick(s, Qt::Key_Right); }, "25"},
+        {"Left", "24", [](QSlider* s) { QTest::keyClick(s, Qt::Key_Left); }, "23"},
+        {"Page Up", "24", [](QSlider* s) { QTest::keyClick(s, Qt::Key_PageUp); }, "29"},
+        {"the wheel", "24",
+         [](QSlider* s) {
+             const QPointF at(s->width() / 2.0, s->height() / 2.0);
+             QWheelEvent wheel(at, s->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                               false);
+             QCoreApplication::sendEvent(s, &wheel);
+         },
+         nullptr},
+        {"a click on the groove", "24",
+         [](QSlider* s) { QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 4, s->height() / 2)); }, nullptr},
+        {"a click on the handle", "120",
+         [&handleCentre](QSlider* s) { QTest::mouseClick(s, Qt::LeftButton, {}, handleCentre(s)); }, "120"},
+        {"Page Down from the top", "240", [](QSlider* s) { QTest::keyClick(s, Qt::Key_PageDown); }, "235"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting(QStringLiteral("renderfps"), QString::fromLatin1(c.before));
+        clickTab(Screen::InfoTab);
+        MorvikRenderViewController* tab = openTab();
+        QSlider* s = tab->slider();
+        EXPECT_EQ(text(tab, "frameRate"), QString::fromLatin1(c.before));
+        c.change(s);
+        const QString rate = text(tab, "frameRate");
+        if (c.after)
+            EXPECT_EQ(rate, QString::fromLatin1(c.after));
+        else
+            EXPECT_NE(rate, QString::fromLatin1(c.before));
+        EXPECT_EQ(stored(), rate);
+        EXPECT_FALSE(s->isSliderDown());
+    }
 }
 
 TEST_F(RenderTabTest, TheNameHoldsFifteenCharactersTypedOrPasted)

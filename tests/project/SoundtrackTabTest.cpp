@@ -134,6 +134,27 @@ TEST_F(SoundtrackTab, PressingAndDraggingOnTheWaveformMovesTheStart)
     EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:06"));
 }
 
+TEST_F(SoundtrackTab, TheArrowsMoveTheStartBarASecondAtATime)
+{
+    choose(eightSecondSong());  // 2 s of movie: offsets 0 to 6
+    QWidget* bar = tab->ui().sliderView;
+    EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+    struct Step {
+        Qt::Key key;
+        float startAfter;
+    };
+    const Step steps[] = {{Qt::Key_Left, 0.0f}, {Qt::Key_Right, 1.0f}, {Qt::Key_Right, 2.0f}, {Qt::Key_Left, 1.0f}};
+    for (const Step& step : steps) {
+        QTest::keyClick(bar, step.key);
+        EXPECT_EQ(MorvikMusicViewController::startAt(), step.startAfter);
+    }
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(MorvikMusicViewController::startAt(), 6.0f) << "no further than a drag goes";
+    EXPECT_EQ(barX(), waveWidth() - barWidth());
+    EXPECT_EQ(tab->ui().fromText->text(), QStringLiteral("00:06"));
+}
+
 TEST_F(SoundtrackTab, RemoveForgetsTheSongAndTheWaveformButNotTheOffset)
 {
     choose(eightSecondSong());

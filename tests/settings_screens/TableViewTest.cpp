@@ -2,6 +2,7 @@
 // selection, animated inserts and deletes, header views, scrolling.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGraphicsEffect>
 #include <QPointer>
 #include <QScrollBar>
@@ -148,6 +149,35 @@ TEST_F(TableViewTest, UpDownAndReturnChooseAsATapWould)
     EXPECT_TRUE(data.selected.isEmpty()) << "moving chooses nothing";
     QTest::keyClick(table, Qt::Key_Return);
     EXPECT_EQ(data.selected, (QList<IndexPath>{{0, 1}}));
+}
+
+TEST_F(TableViewTest, UpAndDownAlsoStopOnHeadersThatTakeTheFocus)
+{
+    auto* caption = new QWidget;  // takes no focus: passed over
+    auto* header = new QWidget;
+    header->setFocusPolicy(Qt::StrongFocus);
+    data.headers = {caption, header};
+    data.headerHeight = 40;
+    show({numbered("a", 2), numbered("b", 2)});
+    QApplication::setActiveWindow(&host);  // the header's focus needs it
+    table->setFocus();
+    struct Step {
+        Qt::Key key;
+        std::optional<IndexPath> selectedAfter;
+        bool onHeader;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, IndexPath{0, 0}, false}, {Qt::Key_Down, IndexPath{0, 1}, false},
+        {Qt::Key_Down, std::nullopt, true},     {Qt::Key_Down, IndexPath{1, 0}, false},
+        {Qt::Key_Up, std::nullopt, true},       {Qt::Key_Up, IndexPath{0, 1}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key == Qt::Key_Down ? "Down" : "Up");
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, step.key);
+        EXPECT_EQ(table->indexPathForSelectedRow(), step.selectedAfter);
+        EXPECT_EQ(header->hasFocus(), step.onHeader);
+    }
+    EXPECT_TRUE(data.selected.isEmpty()) << "moving chooses nothing";
 }
 
 TEST_F(TableViewTest, ASelectedRowStaysSelectedWhenItsCellComesBack)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/ui/FieldEdit.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "platform/ui/Window.h"
@@ -67,14 +68,26 @@ bool isInside(const QWidget* widget, const QWidget* container)
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
-bool goBackOnTopScreen(QWidget* receiver)
+// The screen the window shows on top: the top of its navigation stack, or its root.
+ViewController* topScreen(const QWidget* receiver)
 {
     auto* window = qobject_cast<Window*>(receiver ? receiver->window() : nullptr);
-    auto* navigation = window ? qobject_cast<NavigationController*>(window->rootViewController()) : nullptr;
-    if (!navigation || navigation->isTransitioning() || navigation->viewControllers().size() < 2)
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (auto* navigation = qobject_cast<NavigationController*>(root))
+        return navigation->isTransitioning() ? nullptr : navigation->topViewController();
+    return root;
+}
+
+// Escape and Alt+Left: what the top screen has open closes first, then it goes back.
+bool closeOrGoBack(const QWidget* receiver)
+{
+    ViewController* top = topScreen(receiver);
+    if (!top)
         return false;
-    ViewController* top = navigation->topViewController();
-    return top && top->goBack();
+    if (top->closeWhatIsOpen())
+        return true;
+    const NavigationController* navigation = top->navigationController();
+    return navigation && navigation->viewControllers().size() > 1 && top->goBack();
 }
 
 bool press(QAbstractButton* button)
@@ -102,6 +115,13 @@ void KeyboardNavigation::install()
     installed = new KeyboardNavigation();
     installed->setParent(qApp);
     qApp->installEventFilter(installed);
+}
+
+bool KeyboardNavigation::isPressKey(const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event)
@@ -147,13 +167,14 @@ bool KeyboardNavigation::keyPressed(QWidget* receiver, QKeyEvent* event)
             return press(button);
         return panel && press(panel->defaultButton());
     case Qt::Key_Escape:
+    case Qt::Key_Left:
+        if (event->key() == Qt::Key_Left && modifiers != Qt::AltModifier)
+            return false;
         if (panel) {
             press(panel->cancelButton());
             return true;  // a panel without one still keeps the key from the screen under it
         }
-        return goBackOnTopScreen(receiver);
-    case Qt::Key_Left:
-        return modifiers == Qt::AltModifier && !panel && goBackOnTopScreen(receiver);
+        return closeOrGoBack(receiver);
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return content && focusWithinPanel(content, event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
@@ -180,6 +201,7 @@ bool KeyboardNavigation::focusWithinPanel(QWidget* content, bool forward)
 
 void KeyboardNavigation::focusChanged(QWidget* now)
 {
+    FieldEdit::focusChanged(now);
     const bool ringed = m_keyboardInUse && now && now->parentWidget() && (now->focusPolicy() & Qt::TabFocus);
     m_ring->follow(ringed ? now : nullptr);
 }

@@ -14,8 +14,10 @@ class FocusRing;
 // (the Window installs it):
 // - Return and Enter press the focused button; with none focused, the topmost modal
 //   panel's default button (so Return in a panel's field is its Done or Set).
-// - Escape presses the topmost modal panel's cancel button; with no panel up,
-//   Escape and Alt+Left take the window's top screen back (ViewController::goBack).
+// - Escape and Alt+Left press the topmost modal panel's cancel button; with no panel
+//   up, they first close what the window's top screen has open (a menu, a sheet, the
+//   edit of a text field: ViewController::closeWhatIsOpen), and only then take it
+//   back by its own back steps (ViewController::goBack).
 // - Tab and Shift+Tab stay among the controls of the topmost modal panel while one
 //   is up; elsewhere Qt's focus chain moves. Space presses a focused button (Qt).
 // - The focused control shows a ring while the keyboard is in use, since the
@@ -25,6 +27,9 @@ class KeyboardNavigation : public QObject {
     Q_OBJECT
 public:
     static void install();
+    // Space, Return or Enter without a modifier: what presses a focused control that
+    // is not a button (an effect, a menu item, a list header).
+    static bool isPressKey(const QKeyEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

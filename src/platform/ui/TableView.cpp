@@ -1,7 +1,5 @@
 #include "platform/ui/TableView.h"
 
-#include <QKeyEvent>
-
 #include <QGraphicsOpacityEffect>
 #include <QPainterPath>
 #include <QRegion>
@@ -298,48 +296,6 @@ void TableView::chooseRow(const IndexPath& indexPath)
     if (TableViewCell* cell = cellForRow(indexPath))
         cell->setSelected(true, false);
     delegateOrDefault().didSelectRow(*this, indexPath);
-}
-
-std::optional<IndexPath> TableView::rowBeside(const std::optional<IndexPath>& from, int step) const
-{
-    const int sections = numberOfSections();
-    int section = from ? from->section : (step > 0 ? 0 : sections - 1);
-    int row = from ? from->row + step : (step > 0 ? 0 : numberOfRows(section) - 1);
-    while (section >= 0 && section < sections) {
-        if (row >= 0 && row < numberOfRows(section)) {
-            // A caption row in view is passed over, as a tap on it selects nothing.
-            const TableViewCell* cell = cellForRow({section, row});
-            if (!cell || cell->isSelectable())
-                return IndexPath{section, row};
-            row += step;
-            continue;
-        }
-        section += step;
-        row = step > 0 ? 0 : numberOfRows(section) - 1;
-    }
-    return std::nullopt;
-}
-
-void TableView::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (const std::optional<IndexPath> next = rowBeside(m_selected, event->key() == Qt::Key_Down ? 1 : -1)) {
-            selectRow(*next, false, TableScrollPosition::None);
-            scrollToRow(*next, TableScrollPosition::None, false);
-        }
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_selected)
-            chooseRow(*m_selected);
-        event->accept();
-        return;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-    }
 }
 
 void TableView::beginUpdates()
@@ -740,7 +696,11 @@ QSize TableView::contentSize() const
 
 void TableView::scrollToRow(const IndexPath& indexPath, TableScrollPosition position, bool animated)
 {
-    const QRect row = rectForRow(indexPath);
+    scrollRectIntoView(rectForRow(indexPath), position, animated);
+}
+
+void TableView::scrollRectIntoView(const QRect& row, TableScrollPosition position, bool animated)
+{
     if (row.isEmpty())
         return;
     const int viewHeight = viewport()->height();

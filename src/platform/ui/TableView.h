@@ -104,8 +104,10 @@ public:
     void scrollToRow(const IndexPath& indexPath, TableScrollPosition position, bool animated);
 
 protected:
-    // Up and Down move the selection (scrolled into view, the delegate not called);
-    // Return and Enter choose the selected row as a tap on it would.
+    // Up and Down move the selection (scrolled into view, the delegate not called),
+    // stopping also on each section header that takes the focus (the header gets it,
+    // and answers the keys pressed on it); Return and Enter choose the selected row as
+    // a tap on it would.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -136,7 +138,13 @@ private:
 
     void cellTapped(TableViewCell* cell);
     void chooseRow(const IndexPath& indexPath);
-    std::optional<IndexPath> rowBeside(const std::optional<IndexPath>& from, int step) const;
+    // The keyboard's stops: rows, and headers as row `headerRow` of their section.
+    static constexpr int headerRow = -1;
+    std::optional<IndexPath> keyStop() const;
+    std::optional<IndexPath> stopBeside(const std::optional<IndexPath>& from, int step) const;
+    // Makes `stop` the keyboard's: false for a header that takes no focus.
+    bool moveKeyboardTo(const IndexPath& stop);
+    void scrollRectIntoView(const QRect& rect, TableScrollPosition position, bool animated);
     TableViewCell* makeCell(const IndexPath& indexPath);
     void recycle(TableViewCell* cell);
     QWidget* showHeader(int section);

@@ -1,11 +1,11 @@
 #include "platform/ui/ViewController.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QLayout>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FieldEdit.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiLoader.h"
 
@@ -122,18 +122,20 @@ void ViewController::viewWillLayoutSubviews() {}
 
 bool ViewController::goBack()
 {
-    if (const QWidget* view = m_view) {
-        if (auto* back = view->findChild<QAbstractButton*>(QStringLiteral("backButton"));
-            back && back->isVisible() && back->isEnabled()) {
-            back->click();
-            return true;
-        }
-    }
     NavigationController* navigation = m_navigationController;
     if (!navigation || navigation->viewControllers().size() < 2 || navigation->topViewController() != this)
         return false;
     navigation->popViewControllerAnimated(true);
     return true;
+}
+
+bool ViewController::closeWhatIsOpen()
+{
+    for (ViewController* held : findChildren<ViewController*>(Qt::FindDirectChildrenOnly)) {
+        if (held->isShown() && held->closeWhatIsOpen())
+            return true;
+    }
+    return FieldEdit::cancel(m_view);
 }
 
 void ViewController::loadView()

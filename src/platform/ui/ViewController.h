@@ -54,11 +54,17 @@ public:
     // Also lays the screen out when `widget` (a part of the view that Qt sizes on its
     // own, such as a scroll view's viewport) changes size.
     void layoutWhenResized(QWidget* widget);
-    // Escape and Alt+Left on a pushed screen, as its back button. Default: presses
-    // the view's "backButton" if it has a shown, enabled one, else pops this screen
-    // when it is on a navigation stack above the root; false when there is nowhere
-    // to go back to.
+    // Escape and Alt+Left on a pushed screen, once closeWhatIsOpen() had nothing to
+    // close. A screen with a back button overrides it with the steps its button runs.
+    // Default: pops this screen when it is on a navigation stack above the root;
+    // false when there is nowhere to go back to.
     virtual bool goBack();
+    // Escape and Alt+Left ask the top screen this first: close what is open over the
+    // screen (a menu, a sheet that is not a modal panel) and answer true, or false when
+    // nothing is. A screen with such things overrides it and calls this one when none
+    // is open. Default: asks the shown screens this one holds in its view, then cancels
+    // the edit of the focused text field in the view (its text as it was before).
+    virtual bool closeWhatIsOpen();
 
     // Containers (the window, a navigation controller, a screen that shows other
     // screens in its view) call these around showing or hiding this screen's view:
