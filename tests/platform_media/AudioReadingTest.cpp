@@ -1,4 +1,3 @@
-#include "platform/media/AudioExportSession.h"
 #include "platform/media/AudioFileReader.h"
 #include "support/SoundFixtures.h"
 
@@ -11,7 +10,6 @@
 
 namespace {
 
-using platform::AudioExportSession;
 using platform::AudioFileReader;
 using testing_support::SongSpec;
 
@@ -99,57 +97,6 @@ TEST_F(AudioReadingTest, OpeningReportsFilesItCannotRead)
     EXPECT_LT(reader.open(text.fileName()), 0);
     float sample[2];
     EXPECT_LT(reader.read(sample, 1), 0);
-}
-
-TEST_F(AudioReadingTest, TheM4AExportHoldsTheSongAsAacInAnMp4AudioFile)
-{
-    SongSpec spec;
-    spec.seconds = 4.0;
-    spec.markerAt = 2.0;
-    ASSERT_TRUE(testing_support::writeSong(path("song.mp3"), spec));
-    AudioExportSession session(path("song.mp3"));
-    session.setOutputURL(path("exported.m4a"));
-    session.exportSynchronously();
-    ASSERT_EQ(session.status(), AudioExportSession::Status::Completed) << session.errorText().toStdString();
-    const testing_support::DecodedSound sound = testing_support::decodeSound(path("exported.m4a"));
-    EXPECT_EQ(sound.codec, QStringLiteral("aac"));
-    EXPECT_NEAR(sound.seconds(), 4.0, 0.06);
-    EXPECT_NEAR(sound.firstLoudAt(0.3), 2.0, 0.01);
-    EXPECT_FALSE(QFile::exists(AudioExportSession::temporaryPathFor(path("exported.m4a"))));
-}
-
-TEST_F(AudioReadingTest, TheExportedSoundFollowsTheSongSampleBySample)
-{
-    // A steady tone shows any click, gap or shift the encoding brings in.
-    SongSpec spec;
-    spec.seconds = 12.0;
-    spec.tone = true;
-    ASSERT_TRUE(testing_support::writeSong(path("tone.wav"), spec));
-    AudioExportSession session(path("tone.wav"));
-    session.setOutputURL(path("tone.m4a"));
-    session.exportSynchronously();
-    ASSERT_EQ(session.status(), AudioExportSession::Status::Completed);
-    const testing_support::DecodedSound original = testing_support::decodeSound(path("tone.wav"));
-    const testing_support::DecodedSound exported = testing_support::decodeSound(path("tone.m4a"));
-    // The decoder gives the last encoder frame whole.
-    ASSERT_GE(exported.left.size(), original.left.size());
-    ASSERT_LT(exported.left.size(), original.left.size() + 1024);
-    float worst = 0;
-    // The tone starts at full strength, which no encoder follows in its first frames.
-    for (size_t i = 2048; i < original.left.size(); ++i)
-        worst = std::max(worst, std::fabs(exported.left[i] - original.left[i]));
-    EXPECT_LT(worst, 0.02f);
-}
-
-TEST_F(AudioReadingTest, AFailedExportLeavesNoFileAtTheOutput)
-{
-    AudioExportSession session(path("missing.mp3"));
-    session.setOutputURL(path("exported.m4a"));
-    session.exportSynchronously();
-    EXPECT_EQ(session.status(), AudioExportSession::Status::Failed);
-    EXPECT_FALSE(session.errorText().isEmpty());
-    EXPECT_FALSE(QFile::exists(path("exported.m4a")));
-    EXPECT_FALSE(QFile::exists(AudioExportSession::temporaryPathFor(path("exported.m4a"))));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace platform {
 bool AacTrackWriter::fail(int error, const QString& what)
 {
     m_errorText = QStringLiteral("%1: %2").arg(what, ffmpeg::errorText(error));
+    m_errorCode = error;
     return false;
 }
 

@@ -21,6 +21,8 @@ public:
     // Seconds of sound handed to the encoder so far.
     double writtenSeconds() const;
     QString errorText() const { return m_errorText; }
+    // The FFmpeg status of the failure (AVERROR(ENOSPC) for a full disk); 0 before one.
+    int errorCode() const { return m_errorCode; }
 
 private:
     bool encode(AVFrame* frame);
@@ -36,6 +38,7 @@ private:
     qint64 m_nextPts = 0;
     qint64 m_written = 0;
     QString m_errorText;
+    int m_errorCode = 0;
 };
 
 }  // namespace platform

@@ -78,8 +78,15 @@ CompositionExportSession::FileType CompositionExportSession::fileTypeForPath(con
                : FileType::MPEG4;
 }
 
+bool CompositionExportSession::failSong(const QString& error, int code)
+{
+    m_songUnreadable.store(true);
+    return fail(error, code);
+}
+
 bool CompositionExportSession::write(const QString& path)
 {
+    m_songUnreadable.store(false);
     int error = 0;
     ffmpeg::Input movie = ffmpeg::openInput(m_composition.videoPath(), &error);
     const int videoIndex = movie ? firstVideoStream(movie.get()) : -1;
@@ -90,15 +97,18 @@ bool CompositionExportSession::write(const QString& path)
     const bool withSound = !m_composition.audioPath().isEmpty();
     AudioFileReader song;
     if (withSound) {
-        if (song.open(m_composition.audioPath()) < 0 || song.setClientFormat(kSampleRate, kChannels) < 0)
-            return fail(song.errorText());
+        int songError = song.open(m_composition.audioPath());
+        if (songError >= 0)
+            songError = song.setClientFormat(kSampleRate, kChannels);
+        if (songError < 0)
+            return failSong(song.errorText(), songError);
         song.skipTo(m_composition.audioStart().seconds());
     }
 
     ffmpeg::Output output;
     const char* container = m_fileType == FileType::QuickTimeMovie ? "mov" : "mp4";
     if ((error = output.open(path, container)) < 0)
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, ffmpeg::errorText(error)));
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, ffmpeg::errorText(error)), error);
     AVStream* videoOut = avformat_new_stream(output.context(), nullptr);
     if (!videoOut || (error = avcodec_parameters_copy(videoOut->codecpar, videoIn->codecpar)) < 0)
         return fail(QStringLiteral("cannot add the video track"));
@@ -106,9 +116,9 @@ bool CompositionExportSession::write(const QString& path)
     videoOut->time_base = videoIn->time_base;
     AacTrackWriter sound;
     if (withSound && !sound.open(output.context(), kSampleRate, kChannels))
-        return fail(sound.errorText());
+        return fail(sound.errorText(), sound.errorCode());
     if ((error = output.writeHeader(m_indexFirst)) < 0)
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, ffmpeg::errorText(error)));
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, ffmpeg::errorText(error)), error);
 
     const qint64 soundFrames =
         withSound ? qint64(std::llround(m_composition.audioDuration().seconds() * kSampleRate)) : 0;
@@ -121,7 +131,7 @@ bool CompositionExportSession::write(const QString& path)
             const int wanted = int(std::min<qint64>(kBlockFrames, soundFrames - soundWritten));
             qint64 got = songEnded ? 0 : song.read(block.data(), wanted);
             if (got < 0)
-                return fail(song.errorText());
+                return failSong(song.errorText(), int(got));
             songEnded = songEnded || got < wanted;
             std::fill(block.begin() + got * kChannels, block.begin() + qint64(wanted) * kChannels, 0.0f);
             for (int i = 0; i < wanted; ++i) {
@@ -130,7 +140,7 @@ bool CompositionExportSession::write(const QString& path)
                 block[size_t(i) * 2 + 1] *= volume;
             }
             if (!sound.write(block.data(), wanted))
-                return fail(sound.errorText());
+                return fail(sound.errorText(), sound.errorCode());
             soundWritten += wanted;
         }
         return true;
@@ -151,16 +161,16 @@ bool CompositionExportSession::write(const QString& path)
         packet->stream_index = videoOut->index;
         packet->pos = -1;
         if ((error = av_interleaved_write_frame(output.context(), packet.get())) < 0)
-            return fail(QStringLiteral("cannot write the video: %1").arg(ffmpeg::errorText(error)));
+            return fail(QStringLiteral("cannot write the video: %1").arg(ffmpeg::errorText(error)), error);
     }
     if (error != AVERROR_EOF)
-        return fail(QStringLiteral("cannot read the video: %1").arg(ffmpeg::errorText(error)));
+        return fail(QStringLiteral("cannot read the video: %1").arg(ffmpeg::errorText(error)), error);
     if (withSound && !writeSoundUpTo(-1))
         return false;
     if (withSound && !sound.finish())
-        return fail(sound.errorText());
+        return fail(sound.errorText(), sound.errorCode());
     if ((error = output.writeTrailer()) < 0)
-        return fail(QStringLiteral("cannot complete %1: %2").arg(path, ffmpeg::errorText(error)));
+        return fail(QStringLiteral("cannot complete %1: %2").arg(path, ffmpeg::errorText(error)), error);
     return true;
 }
 

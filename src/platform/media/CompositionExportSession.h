@@ -3,6 +3,7 @@
 #include "platform/media/ExportSession.h"
 #include "platform/media/MediaTime.h"
 
+#include <atomic>
 #include <optional>
 
 namespace platform {
@@ -59,15 +60,21 @@ public:
     void setOutputFileType(FileType type) { m_fileType = type; }
     void setShouldOptimizeForNetworkUse(bool optimize) { m_indexFirst = optimize; }
     void setAudioMix(const AudioMixRamp& ramp) { m_ramp = ramp; }
+    // The export failed because the song could not be opened or decoded (changed or
+    // removed after it was laid in).
+    bool isSongUnreadable() const { return m_songUnreadable.load(); }
 
 protected:
     bool write(const QString& path) override;
 
 private:
+    bool failSong(const QString& error, int code);
+
     MovieComposition m_composition;
     FileType m_fileType = FileType::MPEG4;
     bool m_indexFirst = false;
     AudioMixRamp m_ramp;
+    std::atomic<bool> m_songUnreadable{false};
 };
 
 }  // namespace platform

@@ -18,6 +18,17 @@ MusicPlayer::MusicPlayer(QObject* parent)
     : QObject(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
 {
     m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        emit playbackStateChanged(state == QMediaPlayer::PlayingState  ? PlaybackState::Playing
+                                  : state == QMediaPlayer::PausedState ? PlaybackState::Paused
+                                                                       : PlaybackState::Stopped);
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+        if (error == QMediaPlayer::NoError)
+            return;
+        m_player->stop();
+        emit playbackFailed(text.isEmpty() ? QStringLiteral("the song cannot be played") : text);
+    });
 }
 
 void MusicPlayer::setQueueWithItemCollection(const MediaItemCollection& collection)
