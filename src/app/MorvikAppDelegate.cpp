@@ -16,6 +16,7 @@
 #include "platform/services/SharingService.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "render/MorvikRenderSweep.h"
 #include "settings/MorvikSettingsHelper.h"
 #include "widgets/MorvikDesktopNotice.h"
 #include "widgets/MorvikStoreReview.h"
@@ -69,6 +70,8 @@ bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
     MorvikScreenSeams::install();
     setupSharingService();
     m_window->makeKeyAndVisible();
+    // What renders and soundtrack passes killed in an earlier run left behind.
+    MorvikRenderSweep::sweepAllProjects();
     platform::CrashReporter::shared().start(platform::Secrets::value(QStringLiteral("crashreporterkey")),
                                             libraryPath());
     return true;

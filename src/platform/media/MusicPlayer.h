@@ -42,6 +42,7 @@ private:
 
     QMediaPlayer* m_player;
     QAudioOutput* m_output;
+    QString m_failure;  // why the queued song cannot be played; empty while it can
 };
 
 }  // namespace platform
