@@ -104,8 +104,7 @@ protected:
     // Closes the alert and takes the clip away, for the next render of a table.
     void clearClips()
     {
-        for (MorvikWidgetAlert* alert : openAlerts())
-            alert->firstButton()->click();
+        qDeleteAll(openAlerts());
         for (RenderedRecord* made : project->rendered()) {
             QFile::remove(made->filepath());
             QFile::remove(made->thumbpath());
@@ -144,39 +143,32 @@ TEST_F(RenderSoundtrack, TheSongLiesUnderTheCopiedPictureFromTheOffset)
     EXPECT_EQ(alertTitle(), QStringLiteral("Render Completed"));
 }
 
-TEST_F(RenderSoundtrack, WithTheEndingTheLastTwoSecondsAreSilent)
+TEST_F(RenderSoundtrack, TheLastTwoSecondsAreSilentWithTheEndingAndTheLastOneWithout)
 {
     testing_support::SongSpec spec;
     spec.seconds = 20;
     spec.tone = true;
     songURL = QUrl::fromLocalFile(song("tone.flac", spec));
-    keepSilentCopy();
-    renderWithSong();
-    ASSERT_NE(clip(), nullptr);
-    const testing_support::DecodedSound sound = testing_support::decodeSound(clip()->filepath());
-    const double end = silentSeconds();
-    EXPECT_NEAR(sound.peakBetween(0.0, 0.3), 0.5f, 0.06f);
-    EXPECT_GT(sound.peakBetween(end - 2.3, end - 2.1), 0.01f);
-    EXPECT_LT(sound.peakBetween(end - 1.95, end), 0.01f);
-    EXPECT_TRUE(log.lines().filter(QStringLiteral("Starting audio at")).isEmpty());
-}
-
-TEST_F(RenderSoundtrack, WithoutTheEndingOnlyTheLastSecondIsSilent)
-{
-    setSetting(QStringLiteral("renderending"), QStringLiteral("disabled"));
-    testing_support::SongSpec spec;
-    spec.seconds = 20;
-    spec.tone = true;
-    songURL = QUrl::fromLocalFile(song("tone.flac", spec));
-    keepSilentCopy();
-    renderWithSong();
-    ASSERT_NE(clip(), nullptr);
-    const testing_support::DecodedSound sound = testing_support::decodeSound(clip()->filepath());
-    ASSERT_TRUE(sound.opened);
-    const double end = silentSeconds();
-    EXPECT_NEAR(end, 4.1, 0.05);  // 40 frames, the first one shown twice
-    EXPECT_GT(sound.peakBetween(end - 1.3, end - 1.1), 0.01f);
-    EXPECT_LT(sound.peakBetween(end - 0.97, end), 0.01f);
+    for (const bool ending : {true, false}) {
+        SCOPED_TRACE(ending ? "ending" : "no ending");
+        setSetting(QStringLiteral("renderending"), ending ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        const double tail = ending ? 2.0 : 1.0;
+        keepSilentCopy();
+        renderWithSong();
+        ASSERT_NE(clip(), nullptr);
+        const testing_support::DecodedSound sound = testing_support::decodeSound(clip()->filepath());
+        ASSERT_TRUE(sound.opened);
+        const double end = silentSeconds();
+        if (!ending) {
+            EXPECT_NEAR(end, 4.1, 0.05);  // 40 frames, the first one shown twice
+        }
+        EXPECT_NEAR(sound.peakBetween(0.0, 0.3), 0.5f, 0.06f);
+        EXPECT_GT(sound.peakBetween(end - tail - 0.3, end - tail - 0.1), 0.01f);
+        EXPECT_LT(sound.peakBetween(end - tail + 0.03, end), 0.01f);
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("Starting audio at")).isEmpty());
+        QFile::remove(silentCopy());
+        clearClips();
+    }
 }
 
 TEST_F(RenderSoundtrack, AQuickTimeMovieSweepsAnUnfinishedMixAndGoesToTheAlbumOnlyMixed)
