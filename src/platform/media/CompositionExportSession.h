@@ -8,6 +8,9 @@
 
 namespace platform {
 
+class AacTrackWriter;
+class AudioFileReader;
+
 // The length of a movie's first video track; none when the file holds no video.
 std::optional<MediaTime> movieDuration(const QString& moviePath);
 
@@ -68,7 +71,10 @@ protected:
     bool write(const QString& path) override;
 
 private:
+    // Decodes, ramps and encodes `frames` of the song (silence past its end).
+    bool encodeSound(AudioFileReader& song, AacTrackWriter& sound, qint64 frames);
     bool failSong(const QString& error, int code);
+    bool failSound(const AacTrackWriter& sound);
 
     MovieComposition m_composition;
     FileType m_fileType = FileType::MPEG4;
