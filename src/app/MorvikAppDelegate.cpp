@@ -70,8 +70,10 @@ bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
     MorvikScreenSeams::install();
     setupSharingService();
     m_window->makeKeyAndVisible();
-    // What renders and soundtrack passes killed in an earlier run left behind.
-    MorvikRenderSweep::sweepAllProjects();
+    // What renders and soundtrack passes killed in an earlier run left behind, tidied as
+    // soon as the store is open (it opens on first use, so that a damaged store is told
+    // where it is met).
+    ProjectStore::shared().whenOpened(MorvikRenderSweep::sweepAllProjects);
     platform::CrashReporter::shared().start(platform::Secrets::value(QStringLiteral("crashreporterkey")),
                                             libraryPath());
     return true;

@@ -12,8 +12,8 @@ namespace MorvikRenderSweep {
 // The file names of the project's clip movies and thumbnails.
 QStringList recordedFileNames(const ProjectRecord& project);
 
-// Sweeps the "rendered" folder of every stored project; run at launch, before any
-// render of this run has started. A store that cannot be read sweeps nothing.
+// Sweeps the "rendered" folder of every stored project; run once a run, as the store
+// opens. A store that cannot be read sweeps nothing.
 void sweepAllProjects();
 
 }  // namespace MorvikRenderSweep
