@@ -8,7 +8,8 @@
 //
 // The movie and its thumbnail are written under temporary names and moved to their
 // own only once the clip's record names them, so a render killed part-way leaves only
-// temporary files, which the next render's sweep removes.
+// temporary files, which the next sweep (a render's start, the run's first store use)
+// tidies.
 namespace MorvikRenderOutput {
 
 // ".mp4" for the encoder "mp4", ".mov" for "mov", empty for anything else.
