@@ -1,7 +1,9 @@
+#include "platform/core/Log.h"
 #include "platform/media/AudioFileReader.h"
 #include "support/SoundFixtures.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -97,6 +99,32 @@ TEST_F(AudioReadingTest, OpeningReportsFilesItCannotRead)
     EXPECT_LT(reader.open(text.fileName()), 0);
     float sample[2];
     EXPECT_LT(reader.read(sample, 1), 0);
+}
+
+TEST_F(AudioReadingTest, ADamagedStretchIsSkippedAndTheDecodersWordsGoToOurLogOnce)
+{
+    SongSpec spec;
+    spec.seconds = 8.0;
+    spec.tone = true;
+    const QString file = path("damaged.mp3");
+    ASSERT_TRUE(testing_support::writeSong(file, spec));
+    QFile song(file);
+    ASSERT_TRUE(song.open(QIODevice::ReadWrite));
+    QByteArray bytes = song.readAll();
+    QRandomGenerator noise(3);
+    for (qsizetype i = bytes.size() / 3; i < bytes.size() / 3 + 20000 && i < bytes.size(); ++i)
+        bytes[i] = char(noise.bounded(256));
+    song.seek(0);
+    song.write(bytes);
+    song.close();
+
+    platform::LogCapture log;
+    const ReadBack all = readAll(file);
+    EXPECT_GT(double(all.frames) / 44100.0, 6.0);
+    const QStringList lines = log.lines();
+    EXPECT_FALSE(lines.filter(QStringLiteral("FFmpeg error: [mp3")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i], lines[i - 1]) << "said again instead of counted";
 }
 
 }  // namespace
