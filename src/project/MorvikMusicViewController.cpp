@@ -349,8 +349,9 @@ void MorvikMusicViewController::playAudio()
         previewPlaying = false;
     } else {
         setPlayButtonSelected(true);
-        player->play();
+        // Set first: the player may answer at once that it cannot play.
         previewPlaying = true;
+        player->play();
     }
 }
 
