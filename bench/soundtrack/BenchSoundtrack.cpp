@@ -1,6 +1,6 @@
 // The soundtrack's two heavy jobs against the ffmpeg command line, in the same run:
 //   bench_soundtrack [--dir FOLDER]
-//   waveform ratio: R      the waveform reader (M4A export included) over a 5-minute
+//   waveform ratio: R      the waveform reader (its whole reading) over a 5-minute
 //                          song, against decoding it to float stereo at 44100 Hz
 //   mix ratio: R           the mix of a 60 s 1080p movie with the song, against the
 //                          same mix by ffmpeg (video copied, AAC, fade, index first)

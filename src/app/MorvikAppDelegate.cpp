@@ -17,6 +17,7 @@
 #include "platform/services/SharingService.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "render/MorvikRenderSweep.h"
 #include "settings/MorvikSettingsHelper.h"
 #include "widgets/MorvikDesktopNotice.h"
 #include "widgets/MorvikStoreReview.h"
@@ -70,6 +71,10 @@ bool MorvikAppDelegate::applicationDidFinishLaunchingWithOptions()
     MorvikScreenSeams::install();
     setupSharingService();
     m_window->makeKeyAndVisible();
+    // What renders and soundtrack passes killed in an earlier run left behind, tidied as
+    // soon as the store is open (it opens on first use, so that a damaged store is told
+    // where it is met).
+    ProjectStore::shared().whenOpened(MorvikRenderSweep::sweepAllProjects);
     platform::CrashReporter::shared().start(platform::Secrets::value(QStringLiteral("crashreporterkey")),
                                             libraryPath());
     // A ZIP export killed with the app leaves its hidden partial archive behind.

@@ -2,19 +2,13 @@
 
 #include "app/AppFolders.h"
 #include "platform/core/Log.h"
-#include "platform/media/AudioExportSession.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/media/AudioFileReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <cmath>
 #include <new>
-
-namespace {
-
-using Status = platform::ExportSession::Status;
-
-}  // namespace
 
 std::shared_ptr<MorvikDrawAudio> MorvikDrawAudio::create()
 {
@@ -32,9 +26,9 @@ QString MorvikDrawAudio::exportFilePath()
 
 void MorvikDrawAudio::drawAudio(const QUrl& assetURL)
 {
-    m_exportPath = exportFilePath();
-    if (QFile::exists(m_exportPath))
-        QFile::remove(m_exportPath);
+    const QString leftOver = exportFilePath();
+    if (QFile::exists(leftOver))
+        QFile::remove(leftOver);
     if (!assetURL.isLocalFile()) {
         platform::log(QStringLiteral("AVAssetExportSessionStatusFailed: the song has no file"));
         if (m_delegate)
@@ -42,54 +36,31 @@ void MorvikDrawAudio::drawAudio(const QUrl& assetURL)
         m_delegate.reset();
         return;
     }
-    m_export = std::make_unique<platform::AudioExportSession>(assetURL.toLocalFile());
-    m_export->setOutputURL(m_exportPath);
-    m_export->exportAsynchronously([self = shared_from_this()] { self->exportFinished(); });
+    platform::dispatch::detachThread([self = shared_from_this(), path = assetURL.toLocalFile()] {
+        self->readSong(path);
+        self->m_delegate.reset();
+    });
 }
 
-void MorvikDrawAudio::exportFinished()
-{
-    std::shared_ptr<MorvikDrawAudioProtocol> delegate = std::move(m_delegate);
-    switch (m_export->status()) {
-    case Status::Completed:
-        platform::log(QStringLiteral("AVAssetExportSessionStatusCompleted"));
-        if (delegate)
-            delegate->finishedExtractingAudio(true);
-        m_delegate = std::move(delegate);
-        readExportedFile();
-        break;
-    case Status::Failed:
-        platform::log(QStringLiteral("AVAssetExportSessionStatusFailed: %1").arg(m_export->errorText()));
-        if (delegate)
-            delegate->finishedExtractingAudio(false);
-        break;
-    case Status::Cancelled:
-        platform::log(QStringLiteral("AVAssetExportSessionStatusCancelled"));
-        if (delegate)
-            delegate->finishedExtractingAudio(false);
-        break;
-    case Status::Waiting:
-        platform::log(QStringLiteral("AVAssetExportSessionStatusWaiting"));
-        if (delegate)
-            delegate->finishedExtractingAudio(false);
-        break;
-    case Status::Exporting:
-        platform::log(QStringLiteral("AVAssetExportSessionStatusExporting"));
-        break;
-    case Status::Unknown:
-        platform::log(QStringLiteral("AVAssetExportSessionStatusUnknown"));
-        break;
-    }
-    m_delegate.reset();
-}
-
-void MorvikDrawAudio::readExportedFile()
+// The song is read as it is: the outcome of opening it takes the place of the phone's
+// export to a readable file, with the same log lines and reports.
+void MorvikDrawAudio::readSong(const QString& path)
 {
     m_sampleRateRatio = 1.0;
     m_channelCount = 0;
     m_file.reset();
     m_reachedEOF = false;
-    if (openFileForRead(QUrl::fromLocalFile(m_exportPath), sampleRate, channels) != 0)
+    auto file = std::make_unique<platform::AudioFileReader>();
+    if (file->open(path) != 0) {
+        platform::log(QStringLiteral("AVAssetExportSessionStatusFailed: %1").arg(file->errorText()));
+        if (m_delegate)
+            m_delegate->finishedExtractingAudio(false);
+        return;
+    }
+    platform::log(QStringLiteral("AVAssetExportSessionStatusCompleted"));
+    if (m_delegate)
+        m_delegate->finishedExtractingAudio(true);
+    if (useFile(std::move(file), sampleRate, channels) != 0)
         return;
     m_values.clear();
     while (!m_reachedEOF) {
@@ -103,17 +74,23 @@ long MorvikDrawAudio::openFileForRead(const QUrl& url, double sr, int channelCou
 {
     m_reachedEOF = false;
     auto file = std::make_unique<platform::AudioFileReader>();
-    long status = file->open(url.toLocalFile());
+    const long status = file->open(url.toLocalFile());
     if (status != 0) {
         platform::log(QStringLiteral("!!! Error in ExtAudioFileOpenURL, %1").arg(status));
         return status;
     }
+    return useFile(std::move(file), sr, channelCount);
+}
+
+// The rest of opening: the file's own rate, then the client format.
+long MorvikDrawAudio::useFile(std::unique_ptr<platform::AudioFileReader> file, double sr, int channelCount)
+{
     if (file->fileSampleRate() <= 0) {
         platform::log(QStringLiteral("!!! Error in ExtAudioFileGetProperty, %1").arg(-1));
         return -1;
     }
     m_sampleRateRatio = sr / file->fileSampleRate();
-    status = file->setClientFormat(int(std::lround(sr)), channelCount);
+    const long status = file->setClientFormat(int(std::lround(sr)), channelCount);
     if (status != 0) {
         platform::log(QStringLiteral("!!! Error in ExtAudioFileSetProperty, %1").arg(status));
         return status;
@@ -158,8 +135,6 @@ long MorvikDrawAudio::readFloatsConsecutive(qint64 numFrames, std::vector<std::v
 long MorvikDrawAudio::closeFile()
 {
     m_file.reset();
-    if (QFile::exists(m_exportPath))
-        QFile::remove(m_exportPath);
     if (m_delegate)
         m_delegate->resultFloatsArray(m_values);
     platform::log(QStringLiteral("Audio spectrum buffer created"));

@@ -9,15 +9,13 @@
 #include <vector>
 
 namespace platform {
-class AudioExportSession;
 class AudioFileReader;
 }
 
-// Turns a song into the short list of values its waveform is drawn from: exports it to
-// "exported.m4a" in the Library folder, decodes that as float stereo at 44100 Hz in
-// blocks of 4096 frames, keeps the first sample of each block, deletes the file and
-// hands the list to the delegate. Only one reading may run at a time (the export
-// file's name is fixed). Made with create(); it keeps itself alive until it reports.
+// Turns a song into the short list of values its waveform is drawn from: decodes the
+// song file itself as float stereo at 44100 Hz in blocks of 4096 frames, keeps the
+// first sample of each block and hands the list to the delegate. Made with create();
+// it keeps itself alive until it reports.
 class MorvikDrawAudio : public std::enable_shared_from_this<MorvikDrawAudio> {
 public:
     static constexpr int blockFrames = 4096;
@@ -29,10 +27,11 @@ public:
 
     // Held until the reader has reported.
     void setDelegate(std::shared_ptr<MorvikDrawAudioProtocol> delegate) { m_delegate = std::move(delegate); }
-    // Starts the export and returns; the rest runs on the export's thread.
+    // Starts reading the song and returns; the rest runs on a thread of its own.
     void drawAudio(const QUrl& assetURL);
 
-    // The file's path in the Library folder.
+    // Where earlier versions exported the song to before reading it; a file left
+    // there is removed when a reading starts.
     static QString exportFilePath();
 
     // 0 on success, else the failing status (logged).
@@ -41,17 +40,15 @@ public:
     // into them (frames not read are zeroed); without, the block's first sample is
     // appended to the values.
     long readFloatsConsecutive(qint64 numFrames, std::vector<std::vector<float>>* buffers);
-    // Closes the file, deletes the export file and delivers the values.
+    // Closes the file and delivers the values.
     long closeFile();
 
 private:
     MorvikDrawAudio();
-    void exportFinished();
-    void readExportedFile();
+    void readSong(const QString& path);
+    long useFile(std::unique_ptr<platform::AudioFileReader> file, double sr, int channelCount);
 
     std::shared_ptr<MorvikDrawAudioProtocol> m_delegate;
-    std::unique_ptr<platform::AudioExportSession> m_export;
-    QString m_exportPath;
     // Reading state.
     std::unique_ptr<platform::AudioFileReader> m_file;
     int m_channelCount = 0;

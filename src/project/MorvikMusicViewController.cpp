@@ -154,6 +154,7 @@ void MorvikMusicViewController::viewWillAppear(bool animated)
     MorvikGeneralUtils::resizeFontForLabel(checkLabel, 8, 6);
     if (!player)
         player = platform::MusicPlayer::applicationMusicPlayer();
+    followPlayer();
 
     QPushButton* addButton = m_ui.addButton;
     QPushButton* playButton = m_ui.playButton;
@@ -340,6 +341,33 @@ void MorvikMusicViewController::setPlayButtonSelected(bool selected)
     m_ui.playButton->setChecked(selected);
 }
 
+// The Play button shows what the player reports, not what was asked of it: a song that
+// cannot be played never shows as playing.
+void MorvikMusicViewController::followPlayer()
+{
+    connect(player, &platform::MusicPlayer::playbackStateChanged, this, &MorvikMusicViewController::playerStateChanged,
+            Qt::UniqueConnection);
+    connect(player, &platform::MusicPlayer::playbackFailed, this, &MorvikMusicViewController::playerFailed,
+            Qt::UniqueConnection);
+}
+
+void MorvikMusicViewController::playerStateChanged(platform::MusicPlayer::PlaybackState state)
+{
+    using State = platform::MusicPlayer::PlaybackState;
+    setPlayButtonSelected(state == State::Playing);
+    // A pause (a starting render's) keeps the preview for the next visit; a stop ends it.
+    if (state == State::Stopped)
+        previewPlaying = false;
+}
+
+void MorvikMusicViewController::playerFailed(const QString& error)
+{
+    previewPlaying = false;
+    setPlayButtonSelected(false);
+    if (m_songShown)
+        m_ui.secText->setText(platform::localized("This song cannot be played: %1").arg(error));
+}
+
 void MorvikMusicViewController::playAudio()
 {
     if (!player) {
@@ -352,8 +380,9 @@ void MorvikMusicViewController::playAudio()
         previewPlaying = false;
     } else {
         setPlayButtonSelected(true);
-        player->play();
+        // Set first: the player may answer at once that it cannot play.
         previewPlaying = true;
+        player->play();
     }
 }
 

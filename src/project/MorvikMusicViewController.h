@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/MusicLibrary.h"
+#include "platform/media/MusicPlayer.h"
 #include "platform/media/picker/MediaPickerController.h"
 #include "platform/ui/ViewController.h"
 
@@ -13,7 +14,6 @@ class QLabel;
 class QPushButton;
 
 namespace platform {
-class MusicPlayer;
 class Timer;
 }
 
@@ -118,6 +118,9 @@ private:
     int offsetForSliderAt(int barX) const;
     void showWaveformImage(const QImage& image);
     void setPlayButtonSelected(bool selected);
+    void followPlayer();
+    void playerStateChanged(platform::MusicPlayer::PlaybackState state);
+    void playerFailed(const QString& error);
     bool handleWaveTouch(QObject* watched, QEvent* event);
 
     Outlets m_ui{};

@@ -1,6 +1,7 @@
 #include "render/MorvikRenderAudioMix.h"
 
-#include "render/MorvikRenderTab.h"
+#include "render/MorvikRenderFailure.h"
+#include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderThread.h"
 
 #include "app/ProjectStore.h"
@@ -10,16 +11,13 @@
 #include "platform/core/Log.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/media/CompositionExportSession.h"
-#include "platform/media/PhotoLibrary.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "widgets/MorvikWidgetProgress.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -27,25 +25,31 @@ namespace {
 using platform::CompositionExportSession;
 using platform::MediaTime;
 
-// The pass's hand-offs to the render's screen side; each does nothing once the render
-// thread object has gone.
+// One pass, as its completion takes it on.
+struct Pass {
+    MorvikRenderedMovie movie;
+    RenderedRecord* record;
+    // The render tab's camera-roll check when the pass started, for a render whose
+    // thread object has gone by the end.
+    bool cameraRollAtStart;
+};
+
+// The pass's hand-offs to the render's screen side; once the render thread object has
+// gone (its project screen closed) there is no screen to show them on.
 void onMain(const QPointer<MorvikRenderThread>& thread, std::function<void(MorvikRenderThread&)> work)
 {
     platform::dispatch::mainAsync([thread, work = std::move(work)] {
         if (thread)
             work(*thread);
+        else
+            platform::log(QStringLiteral("Soundtrack result not shown: the project screen has gone"));
     });
 }
 
-void showExportingAudioAlert()
+void showExportingAudioAlert(MorvikRenderThread& thread)
 {
-    if (MorvikWidgetProgress* panel = MorvikRenderThread::openProgressPanel())
+    if (MorvikWidgetProgress* panel = thread.progressPanel())
         panel->messageLabel()->setText(platform::localized("Mixing Audio and Video"));
-}
-
-bool moveFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Names `moviePath` in the record and saves; true when saved (with no record to
@@ -63,47 +67,40 @@ bool pointRecordAt(RenderedRecord* record, const QString& moviePath)
     return saved;
 }
 
-// After a pass that did not complete: the silent movie back at its own path, or, if it
-// cannot be moved there, the record pointed at where it lies. Then "Render Failed".
-void restoreSilentMovie(const MorvikRenderedMovie& movie, const QString& temporaryPath, RenderedRecord* record)
+// The silent movie was never moved: it stays the clip, as its record says.
+void keepSilentClip(const Pass& pass, MorvikRenderFailure cause)
 {
-    if (!QFile::exists(movie.videoPath) && !moveFile(temporaryPath, movie.videoPath)) {
-        platform::log(QStringLiteral("Silent movie kept at %1").arg(temporaryPath));
-        platform::dispatch::mainSync([&] { pointRecordAt(record, temporaryPath); });
-    }
-    onMain(movie.thread, [](MorvikRenderThread& thread) { thread.showFailedAlert(); });
+    platform::log(QStringLiteral("Soundtrack not added; the clip stays without it: %1").arg(pass.movie.videoPath));
+    onMain(pass.movie.thread, [cause](MorvikRenderThread& thread) { thread.showSoundtrackFailedAlert(cause); });
 }
 
-void offerMixedMovieToPhotoLibrary(const QPointer<MorvikRenderThread>& thread, const QString& moviePath)
+MorvikRenderFailure causeOf(const CompositionExportSession& session)
 {
-    bool wanted = false;
-    platform::dispatch::mainSync([&] {
-        wanted = thread && thread->renderController() && thread->renderController()->isCameraRollCheckSelected();
-    });
-    if (!wanted || !platform::PhotoLibrary::isVideoCompatibleWithSavedPhotosAlbum(moviePath))
-        return;
-    onMain(thread, [moviePath](MorvikRenderThread& owner) {
-        platform::PhotoLibrary::saveVideoToSavedPhotosAlbum(
-            moviePath, &owner, [target = &owner, moviePath](const QString& error) { target->video(moviePath, error); });
-    });
+    if (session.isSongUnreadable())
+        return MorvikRenderFailure::SongUnreadable;
+    const MorvikRenderFailure cause = MorvikRenderFailures::forErrno(session.errorNumber());
+    return cause == MorvikRenderFailure::NoSpace ? cause : MorvikRenderFailure::Unknown;
 }
 
-void exportFinished(const CompositionExportSession& session, const MorvikRenderedMovie& movie,
-                    const QString& temporaryPath, RenderedRecord* record)
+void exportFinished(const CompositionExportSession& session, const Pass& pass)
 {
     using Status = CompositionExportSession::Status;
+    MorvikRenderOutput::releaseTemporaryFile(CompositionExportSession::temporaryPathFor(pass.movie.videoPath));
     platform::log(QStringLiteral("Exporter status %1").arg(int(session.status())));
     switch (session.status()) {
     case Status::Completed: {
         platform::log(QStringLiteral("Exporting Mixed Completed"));
         bool saved = false;
-        platform::dispatch::mainSync([&] { saved = pointRecordAt(record, movie.videoPath); });
-        if (!saved)
+        platform::dispatch::mainSync([&] { saved = pointRecordAt(pass.record, pass.movie.videoPath); });
+        if (!saved) {
+            onMain(pass.movie.thread, [](MorvikRenderThread& thread) {
+                thread.showFailedAlert(MorvikRenderFailures::soundtrackRecordMessage());
+            });
             return;
+        }
         platform::log(QStringLiteral("Rendered exported with audio successful"));
-        QFile::remove(temporaryPath);
-        offerMixedMovieToPhotoLibrary(movie.thread, movie.videoPath);
-        onMain(movie.thread, [](MorvikRenderThread& thread) { thread.showRenderedAlert(); });
+        MorvikRenderThread::offerToPhotoLibrary(pass.movie.thread, pass.movie.videoPath, pass.cameraRollAtStart);
+        onMain(pass.movie.thread, [](MorvikRenderThread& thread) { thread.showRenderedAlert(); });
         return;
     }
     case Status::Failed:
@@ -119,7 +116,7 @@ void exportFinished(const CompositionExportSession& session, const MorvikRendere
     default:
         return;
     }
-    restoreSilentMovie(movie, temporaryPath, record);
+    keepSilentClip(pass, causeOf(session));
 }
 
 }  // namespace
@@ -140,47 +137,41 @@ MediaTime MorvikRenderAudioMix::silentTail(bool endingAppended)
     return endingAppended ? MediaTime{2, 1} : MediaTime{1, 1};
 }
 
-QString MorvikRenderAudioMix::temporaryMoviePath(const QString& videoPath, const QString& encoder)
-{
-    const QString extension = encoder == QLatin1String("mov") ? QStringLiteral("mov") : QStringLiteral("mp4");
-    return QFileInfo(videoPath).dir().filePath(QStringLiteral("tempVideoURL.%1").arg(extension));
-}
-
 void MorvikRenderAudioMix::exportRenderedWithAudio(const MorvikRenderedMovie& movie, RenderedRecord* record)
 {
-    onMain(movie.thread, [](MorvikRenderThread&) { showExportingAudioAlert(); });
-    const QString outputPath = movie.videoPath;
-    const QString temporaryPath = temporaryMoviePath(movie.videoPath, movie.encoder);
-    QFile::remove(temporaryPath);
-    if (!moveFile(movie.videoPath, temporaryPath)) {
-        onMain(movie.thread, [](MorvikRenderThread& thread) { thread.showFailedAlert(); });
-        platform::log(QStringLiteral("Error exporting audio"));
-        return;
-    }
-
-    platform::MovieComposition composition;
-    composition.insertVideoTrack(temporaryPath);
     std::optional<MorvikSoundtrackChoice> choice;
-    platform::dispatch::mainSync([&] { choice = m_choice ? m_choice() : std::nullopt; });
+    bool cameraRoll = false;
+    platform::dispatch::mainSync([&] {
+        if (movie.thread) {
+            showExportingAudioAlert(*movie.thread);
+            cameraRoll = movie.thread->wantsCameraRollCopy();
+        }
+        choice = m_choice ? m_choice() : std::nullopt;
+    });
+    const Pass pass{movie, record, cameraRoll};
+    // The silent movie stays at its own path, which its record names, until the
+    // export replaces it in one step with the mixed one.
+    const QString moviePath = movie.videoPath;
+    platform::MovieComposition composition;
+    composition.insertVideoTrack(moviePath);
     const QUrl songURL = choice ? choice->songURL : QUrl();
     platform::log(QStringLiteral("Adding audio for %1").arg(songURL.isEmpty() ? QStringLiteral("(null)") : songURL.toString()));
     const MediaTime start = startOffset(choice ? choice->startAt : 0.0);
     if (start.value > 0)
         platform::log(QStringLiteral("Starting audio at %1").arg(start.seconds(), 0, 'f', 6));
-    const std::optional<MediaTime> duration = platform::movieDuration(temporaryPath);
+    const std::optional<MediaTime> duration = platform::movieDuration(moviePath);
     const bool added = duration && songURL.isLocalFile() &&
                        composition.insertAudioTrack(songURL.toLocalFile(), start, *duration);
     platform::log(QStringLiteral("Managed to add audio %1").arg(added ? 1 : 0));
     if (!added) {
-        restoreSilentMovie(movie, temporaryPath, record);
+        keepSilentClip(pass, duration ? MorvikRenderFailure::SongUnreadable : MorvikRenderFailure::Unknown);
         return;
     }
 
-    QFile::remove(outputPath);
-    platform::log(QStringLiteral("Exporting at path %1").arg(outputPath));
+    platform::log(QStringLiteral("Exporting at path %1").arg(moviePath));
     auto session = std::make_shared<CompositionExportSession>(composition);
-    session->setOutputURL(outputPath);
-    const CompositionExportSession::FileType type = CompositionExportSession::fileTypeForPath(outputPath);
+    session->setOutputURL(moviePath);
+    const CompositionExportSession::FileType type = CompositionExportSession::fileTypeForPath(moviePath);
     platform::log(QStringLiteral("(\"%1\")").arg(type == CompositionExportSession::FileType::QuickTimeMovie
                                                       ? QStringLiteral("com.apple.quicktime-movie")
                                                       : QStringLiteral("public.mpeg-4")));
@@ -190,7 +181,6 @@ void MorvikRenderAudioMix::exportRenderedWithAudio(const MorvikRenderedMovie& mo
     const MediaTime tail = silentTail(movie.endingAppended);
     const qint64 rampMs = std::max<qint64>(0, qint64(std::llround((duration->seconds() - tail.seconds()) * 1000.0)));
     session->setAudioMix(platform::AudioMixRamp{1.0f, 0.0f, MediaTime{0, 1000}, MediaTime{rampMs, 1000}});
-    session->exportAsynchronously([session, movie, temporaryPath, record] {
-        exportFinished(*session, movie, temporaryPath, record);
-    });
+    MorvikRenderOutput::claimTemporaryFile(CompositionExportSession::temporaryPathFor(moviePath));
+    session->exportAsynchronously([session, pass] { exportFinished(*session, pass); });
 }

@@ -14,12 +14,13 @@ struct MorvikSoundtrackChoice {
     double startAt = 0;
 };
 
-// The soundtrack pass of a render: the silent movie is moved aside to
-// "tempVideoURL.<ext>", the song is laid under its picture from the start offset for
-// exactly its length, fading to silence, and the result is written back to the movie's
-// own path; the record is saved and the result shown. When the song cannot be laid in
-// or the export does not complete, the silent movie goes back to its own path (the
-// record keeps naming it), the panel closes and "Render Failed" is shown.
+// The soundtrack pass of a render: the song is laid under the silent movie's picture
+// from the start offset for exactly its length, fading to silence, and the mixed
+// movie replaces the silent one at the movie's own path in one step, so the clip
+// record always names a whole movie; then the record is saved, the movie offered to
+// the photo library and the result shown. When the song cannot be laid in or the
+// export does not complete, the silent movie stays the clip and the alert says why.
+// The result comes even when the render tab has gone meanwhile.
 class MorvikRenderAudioMix : public MorvikRenderSoundtrack {
 public:
     // Asked on the main thread; none while no song is chosen.
@@ -33,8 +34,6 @@ public:
     static platform::MediaTime startOffset(double startAt);
     // The silent tail at the movie's end: 2 s after the ending clip, else 1 s.
     static platform::MediaTime silentTail(bool endingAppended);
-    // The temporary movie beside `videoPath`, by the encoder's extension.
-    static QString temporaryMoviePath(const QString& videoPath, const QString& encoder);
 
 private:
     ChoiceSource m_choice;

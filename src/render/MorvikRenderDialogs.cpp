@@ -62,7 +62,7 @@ MorvikRenderProjectScreen* MorvikRenderThread::projectScreen() const
 QWidget* MorvikRenderThread::hostView() const
 {
     MorvikRenderProjectScreen* screen = projectScreen();
-    QWidget* view = screen ? screen->view() : nullptr;
+    QWidget* view = screen ? screen->view() : m_releasedHost.data();
     if (!view)
         platform::log(QStringLiteral("Render panel not shown: the project screen has gone"));
     return view;
@@ -71,6 +71,11 @@ QWidget* MorvikRenderThread::hostView() const
 MorvikWidgetProgress* MorvikRenderThread::openProgressPanel()
 {
     return openPanel;
+}
+
+MorvikWidgetProgress* MorvikRenderThread::progressPanel() const
+{
+    return m_progressPanel;
 }
 
 platform::FullScreenMoviePlayer* MorvikRenderThread::moviePlayer()
@@ -98,33 +103,39 @@ void MorvikRenderThread::showProgressAlert()
         panel->setProgress(0);
         platform::addSubview(host, panel);
         openPanel = panel;
+        m_progressPanel = panel;
     }
     platform::Analytics::shared().logEvent(QStringLiteral("RENDER COMPLETE"));
 }
 
 void MorvikRenderThread::updateProgressHandler(int frameNumber)
 {
-    if (!openPanel || !m_job)
+    if (!m_progressPanel || !m_job)
         return;
     const int done = frameNumber - m_job->rangeStart();
     const int total = m_job->rangeFrames();
-    openPanel->messageLabel()->setText(withNumbers(platform::localized("Processing frame %i of %i"), {done, total}));
-    openPanel->setProgress(double(done) / double(total));
+    m_progressPanel->messageLabel()->setText(
+        withNumbers(platform::localized("Processing frame %i of %i"), {done, total}));
+    m_progressPanel->setProgress(double(done) / double(total));
 }
 
 void MorvikRenderThread::includeMorvikEnding()
 {
     const QString dots = MorvikRenderTimeline::endingDots(endingDotsCounter);
     endingDotsCounter = MorvikRenderTimeline::nextEndingDotsCounter(endingDotsCounter);
-    if (openPanel)
-        openPanel->messageLabel()->setText(QStringLiteral("%1 %2").arg(platform::localized("Processing ending"), dots));
+    if (m_progressPanel)
+        m_progressPanel->messageLabel()->setText(
+            QStringLiteral("%1 %2").arg(platform::localized("Processing ending"), dots));
 }
 
+// Only this render's own panel: a later render's may be up by now.
 void MorvikRenderThread::closeProgressPanel()
 {
-    if (openPanel)
-        openPanel->animateOutAndRemove();
-    openPanel = nullptr;
+    if (m_progressPanel)
+        m_progressPanel->animateOutAndRemove();
+    if (openPanel == m_progressPanel)
+        openPanel = nullptr;
+    m_progressPanel = nullptr;
 }
 
 void MorvikRenderThread::showAlert(int style, const QString& title, const QString& message,
@@ -165,6 +176,13 @@ void MorvikRenderThread::showFailedAlert(const QString& message)
 {
     closeProgressPanel();
     showAlert(kFailureAlertStyle, platform::localized("Render Failed"), message, nullptr);
+}
+
+void MorvikRenderThread::showSoundtrackFailedAlert(MorvikRenderFailure cause)
+{
+    closeProgressPanel();
+    showAlert(kFailureAlertStyle, MorvikRenderFailures::soundtrackTitle(), MorvikRenderFailures::soundtrackMessage(cause),
+              nullptr);
 }
 
 void MorvikRenderThread::showMemoryFailedAlert()
@@ -246,6 +264,11 @@ void MorvikRenderThread::drawRatingLottery()
 }
 
 void MorvikRenderThread::video(const QString& /*moviePath*/, const QString& error)
+{
+    logPhotoLibraryResult(error);
+}
+
+void MorvikRenderThread::logPhotoLibraryResult(const QString& error)
 {
     platform::log(QStringLiteral("Finished with error: %1").arg(error.isEmpty() ? QStringLiteral("(null)") : error));
 }

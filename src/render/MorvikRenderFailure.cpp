@@ -35,11 +35,37 @@ QString message(MorvikRenderFailure cause)
     case MorvikRenderFailure::FolderNotWritable:
         return platform::localized("The clip could not be saved because the folder of rendered clips cannot be "
                                    "written.");
+    case MorvikRenderFailure::SongUnreadable:
     case MorvikRenderFailure::Unknown:
         break;
     }
     return platform::localized("Render could not be completed, make sure to not send the app to background while "
                                "rendering");
+}
+
+QString soundtrackTitle()
+{
+    return platform::localized("Soundtrack Not Added");
+}
+
+QString soundtrackMessage(MorvikRenderFailure cause)
+{
+    switch (cause) {
+    case MorvikRenderFailure::SongUnreadable:
+        return platform::localized("The clip was kept without its soundtrack: the song cannot be read. Choose the "
+                                   "song again, or another one, and render again.");
+    case MorvikRenderFailure::NoSpace:
+        return platform::localized("The clip was kept without its soundtrack: there is no space left on the disk. "
+                                   "Free some space, then render again.");
+    default:
+        break;
+    }
+    return platform::localized("The clip was kept without its soundtrack.");
+}
+
+QString soundtrackRecordMessage()
+{
+    return platform::localized("The clip was made with its soundtrack, but the list of clips could not be saved.");
 }
 
 }  // namespace MorvikRenderFailures

@@ -6,7 +6,6 @@
 #include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderSoundtrack.h"
-#include "render/MorvikRenderTab.h"
 #include "render/MorvikRenderThread.h"
 
 #include "platform/core/Log.h"
@@ -15,6 +14,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "util/MorvikImageUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -64,13 +64,13 @@ void MorvikRenderJob::finishSucceeded()
         return;
     }
     if (!m_appendAudio)
-        offerToPhotoLibrary();
+        MorvikRenderThread::offerToPhotoLibrary(m_owner, moviePath, false);
 
     MorvikRenderSoundtrack* soundtrack = MorvikRenderSoundtrack::installed();
     if (m_appendAudio && soundtrack) {
         platform::log(QStringLiteral("First rendered successful, now exporting with audio"));
         endWork();
-        soundtrack->exportRenderedWithAudio(MorvikRenderedMovie{moviePath, m_encoder, endingAppended, m_owner},
+        soundtrack->exportRenderedWithAudio(MorvikRenderedMovie{moviePath, endingAppended, m_owner},
                                             record);
         return;
     }
@@ -100,19 +100,24 @@ RenderedRecord* MorvikRenderJob::recordAndMoveIntoPlace(const QString& thumbPath
     return record;
 }
 
-void MorvikRenderJob::offerToPhotoLibrary()
+void MorvikRenderThread::offerToPhotoLibrary(const QPointer<MorvikRenderThread>& thread, const QString& moviePath,
+                                             bool wantedWithoutThread)
 {
-    bool wanted = false;
-    onMainSync([&](MorvikRenderThread& thread) {
-        wanted = thread.renderController() && thread.renderController()->isCameraRollCheckSelected();
+    bool wanted = wantedWithoutThread;
+    platform::dispatch::mainSync([&] {
+        if (thread)
+            wanted = thread->wantsCameraRollCopy();
     });
-    const QString moviePath = videoPath();
     if (!wanted || !platform::PhotoLibrary::isVideoCompatibleWithSavedPhotosAlbum(moviePath))
         return;
-    onMainAsync([moviePath](MorvikRenderThread& thread) {
-        // The completion is dropped if the object has gone by then.
-        platform::PhotoLibrary::saveVideoToSavedPhotosAlbum(
-            moviePath, &thread, [owner = &thread, moviePath](const QString& error) { owner->video(moviePath, error); });
+    platform::dispatch::mainAsync([thread, moviePath] {
+        QObject* context = thread ? static_cast<QObject*>(thread.data()) : QCoreApplication::instance();
+        platform::PhotoLibrary::saveVideoToSavedPhotosAlbum(moviePath, context, [thread, moviePath](const QString& error) {
+            if (thread)
+                thread->video(moviePath, error);
+            else
+                logPhotoLibraryResult(error);
+        });
     });
 }
 

@@ -3,7 +3,6 @@
 #include "app/AppFolders.h"
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
-#include "app/store/RenderedRecord.h"
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
@@ -11,12 +10,12 @@
 #include "render/MorvikRenderOutput.h"
 #include "render/MorvikRenderProjectScreen.h"
 #include "render/MorvikRenderSoundtrack.h"
+#include "render/MorvikRenderSweep.h"
 #include "render/MorvikRenderTab.h"
 #include "render/MorvikRenderThread.h"
 #include "util/MorvikImageUtils.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 std::atomic<bool> MorvikRenderJob::endingAppended{false};
 std::atomic<int> MorvikRenderJob::inProgress{0};
@@ -52,8 +51,19 @@ MorvikRenderJob::~MorvikRenderJob()
 
 void MorvikRenderJob::endWork()
 {
-    if (!hasEnded.exchange(true))
-        --inProgress;
+    if (hasEnded.exchange(true))
+        return;
+    for (const QString& temporary : temporaryPaths())
+        MorvikRenderOutput::releaseTemporaryFile(temporary);
+    --inProgress;
+}
+
+QStringList MorvikRenderJob::temporaryPaths() const
+{
+    const QString path = videoPath();
+    if (path.isEmpty())
+        return {};
+    return {MorvikRenderOutput::temporaryPath(path), MorvikRenderOutput::temporaryPath(path + QStringLiteral(".jpg"))};
 }
 
 QString MorvikRenderJob::videoPath() const
@@ -97,14 +107,9 @@ std::optional<MorvikRenderJob::StartInputs> MorvikRenderJob::readStartInputs()
         }
         const QList<FrameRecord*> frames = screen->framesArray();
         MorvikRenderSoundtrack* soundtrack = MorvikRenderSoundtrack::installed();
-        QStringList recordedNames;
-        for (const RenderedRecord* clip : project->rendered()) {
-            if (!clip->isDeleted())
-                recordedNames << QFileInfo(clip->filepath()).fileName() << QFileInfo(clip->thumbpath()).fileName();
-        }
         inputs = StartInputs{project->directory(), tab->filenameInputText(),
                              frames.isEmpty() ? QString() : frames.first()->filepath(),
-                             soundtrack && soundtrack->isSongChosen(), recordedNames};
+                             soundtrack && soundtrack->isSongChosen(), MorvikRenderSweep::recordedFileNames(*project)};
     });
     return inputs;
 }
@@ -137,9 +142,14 @@ void MorvikRenderJob::main()
         // A folder that cannot be made is logged here and reported when the writer fails.
         if (MorvikRenderOutput::makeFolder(folder))
             MorvikRenderOutput::sweepTemporaryFiles(folder, inputs->recordedNames);
-        std::lock_guard lock(m_pathMutex);
-        m_videoPath = MorvikRenderOutput::uniqueMoviePath(folder, MorvikRenderOutput::baseName(inputs->typedName),
-                                                          MorvikRenderOutput::extensionForEncoder(m_encoder));
+        {
+            std::lock_guard lock(m_pathMutex);
+            m_videoPath = MorvikRenderOutput::uniqueMoviePath(folder, MorvikRenderOutput::baseName(inputs->typedName),
+                                                              MorvikRenderOutput::extensionForEncoder(m_encoder),
+                                                              inputs->recordedNames);
+        }
+        for (const QString& temporary : temporaryPaths())
+            MorvikRenderOutput::claimTemporaryFile(temporary);
     }
 
     const QString firstFrame = inputs->firstFramePath.isEmpty() ? QString() : resolvedPath(inputs->firstFramePath);

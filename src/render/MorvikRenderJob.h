@@ -51,6 +51,9 @@ public:
     // The movie's own path; while it is being written it lies at writingPath().
     QString videoPath() const;
     QString writingPath() const;
+    // The movie's and the thumbnail's temporary files, claimed from the start of the
+    // render to the end of its work.
+    QStringList temporaryPaths() const;
     int frameRate() const { return m_frameRate; }
     QString quality() const { return m_quality; }
     QString encoder() const { return m_encoder; }
@@ -84,7 +87,6 @@ private:
     // After the loop, on "mediaInputQueue".
     void finishFailed();
     void finishSucceeded();
-    void offerToPhotoLibrary();
     void writeClipThumbnail(const QString& thumbPath);
     RenderedRecord* recordAndMoveIntoPlace(const QString& thumbPath);
     void showFailure(MorvikRenderFailure cause);

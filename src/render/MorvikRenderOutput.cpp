@@ -2,11 +2,14 @@
 
 #include "platform/core/Localize.h"
 #include "platform/core/Log.h"
+#include "platform/media/ExportSession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace MorvikRenderOutput {
@@ -14,12 +17,47 @@ namespace {
 
 const QLatin1String kTemporarySuffix(".rendering");
 
+std::mutex claimedMutex;
+QSet<QString> claimedFiles;
+
+bool isClaimed(const QString& path)
+{
+    std::lock_guard lock(claimedMutex);
+    return claimedFiles.contains(path);
+}
+
 // The own name of a temporary file's name, or empty when it is not one of ours.
 QString ownNameOf(const QString& temporaryName)
 {
     if (!temporaryName.startsWith(QLatin1Char('.')) || !temporaryName.endsWith(kTemporarySuffix))
         return {};
     return temporaryName.mid(1, temporaryName.size() - 1 - kTemporarySuffix.size());
+}
+
+// Where earlier versions kept a clip's silent movie during its soundtrack pass.
+bool isEarlierPassMovie(const QString& name)
+{
+    return name == QLatin1String("tempVideoURL.mp4") || name == QLatin1String("tempVideoURL.mov");
+}
+
+void putBackEarlierPassMovie(const QDir& dir, const QString& name, const QStringList& recordedNames)
+{
+    const QString extension = QLatin1Char('.') + QFileInfo(name).suffix();
+    QStringList missing;
+    for (const QString& recorded : recordedNames) {
+        if (recorded.endsWith(extension) && !missing.contains(recorded) && !QFileInfo::exists(dir.filePath(recorded)))
+            missing.append(recorded);
+    }
+    if (missing.size() != 1) {
+        if (missing.size() > 1)
+            platform::log(QStringLiteral("Soundtrack leftover %1 kept: %2 clips miss their movie")
+                              .arg(dir.filePath(name))
+                              .arg(missing.size()));
+        return;
+    }
+    const QString ownPath = dir.filePath(missing.first());
+    if (moveIntoPlace(dir.filePath(name), ownPath))
+        platform::log(QStringLiteral("Soundtrack leftover put back: %1").arg(ownPath));
 }
 
 }  // namespace
@@ -45,11 +83,17 @@ QString baseName(const QString& typedName)
     return typedName;
 }
 
-QString uniqueMoviePath(const QString& folder, const QString& base, const QString& extension)
+QString uniqueMoviePath(const QString& folder, const QString& base, const QString& extension,
+                        const QStringList& recordedNames)
 {
     const QDir dir(folder);
+    const auto taken = [&](const QString& path) {
+        return QFileInfo::exists(path) || recordedNames.contains(QFileInfo(path).fileName()) ||
+               QFileInfo::exists(temporaryPath(path)) ||
+               QFileInfo::exists(platform::ExportSession::temporaryPathFor(path));
+    };
     QString path = dir.filePath(QStringLiteral("%1%2").arg(base, extension));
-    for (int number = 1; QFileInfo::exists(path); ++number)
+    for (int number = 1; taken(path); ++number)
         path = dir.filePath(QStringLiteral("%1 %2%3").arg(base).arg(number).arg(extension));
     return path;
 }
@@ -92,18 +136,38 @@ bool removeFile(const QString& path)
 void sweepTemporaryFiles(const QString& folder, const QStringList& recordedNames)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral(".*") + kTemporarySuffix}, QDir::Files | QDir::Hidden);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         const QString own = ownNameOf(name);
         const QString path = dir.filePath(name);
-        const QString ownPath = dir.filePath(own);
-        if (!own.isEmpty() && recordedNames.contains(own) && !QFileInfo::exists(ownPath)) {
-            if (moveIntoPlace(path, ownPath))
-                platform::log(QStringLiteral("Render leftover recorded, moved into place: %1").arg(ownPath));
+        if (isClaimed(path)) {
+            continue;
+        } else if (isEarlierPassMovie(name)) {
+            putBackEarlierPassMovie(dir, name, recordedNames);
+        } else if (platform::ExportSession::isTemporaryFileName(name)) {
+            if (removeFile(path))
+                platform::log(QStringLiteral("Unfinished soundtrack mix removed: %1").arg(path));
+        } else if (own.isEmpty()) {
+            continue;
+        } else if (recordedNames.contains(own) && !QFileInfo::exists(dir.filePath(own))) {
+            if (moveIntoPlace(path, dir.filePath(own)))
+                platform::log(QStringLiteral("Render leftover recorded, moved into place: %1").arg(dir.filePath(own)));
         } else if (removeFile(path)) {
             platform::log(QStringLiteral("Render leftover removed: %1").arg(path));
         }
     }
+}
+
+void claimTemporaryFile(const QString& path)
+{
+    std::lock_guard lock(claimedMutex);
+    claimedFiles.insert(path);
+}
+
+void releaseTemporaryFile(const QString& path)
+{
+    std::lock_guard lock(claimedMutex);
+    claimedFiles.remove(path);
 }
 
 }  // namespace MorvikRenderOutput

@@ -9,7 +9,6 @@ class RenderedRecord;
 // The silent movie a successful render has written, as the soundtrack mix takes it on.
 struct MorvikRenderedMovie {
     QString videoPath;
-    QString encoder;       // "mp4" or "mov"
     bool endingAppended;   // the ending clip was written in full
     // For the progress panel, the dialogs and the camera-roll check: main thread only.
     QPointer<MorvikRenderThread> thread;

@@ -9,10 +9,12 @@
 #include "platform/services/Analytics.h"
 #include "render/MorvikRenderJob.h"
 #include "render/MorvikRenderOutput.h"
+#include "render/MorvikRenderTab.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <atomic>
 
 namespace {
@@ -42,6 +44,25 @@ void MorvikRenderThread::setRenderController(MorvikRenderTab* renderController)
 MorvikRenderTab* MorvikRenderThread::renderController() const
 {
     return m_renderController;
+}
+
+void MorvikRenderThread::release(std::unique_ptr<MorvikRenderThread> thread)
+{
+    if (!thread || !thread->m_job || thread->isRendering())
+        return;
+    QWidget* host = thread->hostView();
+    if (!host)
+        return;
+    thread->m_releasedCameraRoll = thread->wantsCameraRollCopy();
+    thread->m_releasedHost = host;
+    thread->m_renderController = nullptr;
+    // Its progress panel's Cancel no longer reaches a tab: the panel has nothing to stop.
+    thread.release()->setParent(host);
+}
+
+bool MorvikRenderThread::wantsCameraRollCopy() const
+{
+    return m_renderController ? m_renderController->isCameraRollCheckSelected() : m_releasedCameraRoll;
 }
 
 void MorvikRenderThread::setCurrentProject(ProjectRecord* project)

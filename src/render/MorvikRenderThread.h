@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/MovieWriter.h"
+#include "render/MorvikRenderFailure.h"
 #include "widgets/MorvikAlertProtocol.h"
 
 #include <QObject>
@@ -30,16 +31,26 @@ class FullScreenMoviePlayer;
 // on the serial queue "mediaInputQueue", which waits for the main thread where frames
 // are fitted or filtered and where records and screens are touched. The object stays
 // the delegate of the result dialogs after the render. Deleting it stops a render
-// still writing, as Cancel does; the render then cleans up on its own.
+// still writing, as Cancel does; the render then cleans up on its own. A tab that goes
+// (or starts the next render) hands its thread to release(), so that a render past its
+// frames still delivers its result.
 class MorvikRenderThread : public QObject, public MorvikAlertProtocol {
     Q_OBJECT
 public:
     explicit MorvikRenderThread(QObject* parent = nullptr);
     ~MorvikRenderThread() override;
 
-    // Not owned; the tab outlives this object.
+    // Not owned; the tab outlives this object, or hands it to release() first.
     void setRenderController(MorvikRenderTab* renderController);
     MorvikRenderTab* renderController() const;
+    // A tab's render thread as the tab lets go of it (main thread). While frames are
+    // being written, or before the start, the thread is deleted and the render stops.
+    // Past its frames it is kept, let go of its tab (keeping the tab's camera-roll
+    // choice), and lives on with the project screen's view, so that the clip record, the
+    // camera-roll copy and the result alert still come.
+    static void release(std::unique_ptr<MorvikRenderThread> thread);
+    // The render tab's camera-roll check, or its last state once the tab has gone.
+    bool wantsCameraRollCopy() const;
     // Not owned (the store's context keeps it).
     void setCurrentProject(ProjectRecord* project);
     ProjectRecord* currentProject() const;
@@ -71,6 +82,8 @@ public:
     // "Render Failed" with the message of a known cause.
     void showFailedAlert(const QString& message);
     void showMemoryFailedAlert();
+    // The soundtrack mix did not complete: the clip stays without it, and why.
+    void showSoundtrackFailedAlert(MorvikRenderFailure cause);
     void showRateAlert();
     // The answer of "Render Completed": 1 Watch, 2 Publish, 0 Cancel.
     void alertDismissedWithResponse(int responseCode, int buttonCode) override;
@@ -78,6 +91,12 @@ public:
     void movieFinishedCallback();
     // The end of a copy to the photo library.
     void video(const QString& moviePath, const QString& error);
+    static void logPhotoLibraryResult(const QString& error);
+    // From a worker queue: copies the finished movie into the photo library when the
+    // render tab's check asks for it (`wantedWithoutThread` once the thread has gone)
+    // and the library takes it.
+    static void offerToPhotoLibrary(const QPointer<MorvikRenderThread>& thread, const QString& moviePath,
+                                    bool wantedWithoutThread);
 
     // Inserts and saves the "Rendered" record of the movie just written (main thread);
     // null when the save failed.
@@ -91,6 +110,8 @@ public:
     // The last render wrote its ending clip in full.
     static bool isEndingAppended();
     static MorvikWidgetProgress* openProgressPanel();
+    // This render's progress panel while it is shown (main thread).
+    MorvikWidgetProgress* progressPanel() const;
     static platform::FullScreenMoviePlayer* moviePlayer();
 
     // The publish choice for the last rendered clip, shown over `host`; it calls
@@ -119,6 +140,10 @@ private:
     void drawRatingLottery();
 
     MorvikRenderTab* m_renderController = nullptr;
+    // Once the tab has let go: the view the dialogs stand over, and the tab's last check.
+    QPointer<QWidget> m_releasedHost;
+    bool m_releasedCameraRoll = false;
+    QPointer<MorvikWidgetProgress> m_progressPanel;
     ProjectRecord* m_currentProject = nullptr;
     std::shared_ptr<MorvikRenderJob> m_job;
 };

@@ -71,6 +71,7 @@ MorvikRenderViewController::~MorvikRenderViewController()
     MorvikProjectViewController* screen = projectController();
     if (m_risen && screen && screen->isViewLoaded())
         screen->view()->move(screen->view()->x(), 0);
+    MorvikRenderThread::release(std::move(m_renderThread));
 }
 
 int MorvikRenderViewController::shownFrameRate()
@@ -367,6 +368,7 @@ void MorvikRenderViewController::renderEvent()
         return;
     screen->pauseSequenceThread();
     MorvikSoundtrackHooks::pauseAudioPlayer();
+    MorvikRenderThread::release(std::move(m_renderThread));
     m_renderThread = std::make_unique<MorvikRenderThread>();
     m_renderThread->setRenderController(this);
     m_renderThread->setCurrentProject(screen->projectData());

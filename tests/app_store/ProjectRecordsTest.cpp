@@ -246,9 +246,19 @@ TEST_F(ProjectRecordsTest, ClipKeepsEveryValue)
 TEST_F(ProjectRecordsTest, StackIsBuiltOnFirstUseAndKept)
 {
     EXPECT_FALSE(QFileInfo::exists(path));
+    // What waits for the store runs once, as it opens; later, at once.
+    int opened = 0;
+    stack->whenOpened([&] {
+        EXPECT_NE(stack->managedObjectContext(), nullptr);
+        ++opened;
+    });
+    EXPECT_EQ(opened, 0);
     platform::store::ManagedObjectContext* first = stack->managedObjectContext();
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(stack->managedObjectContext(), first);
+    EXPECT_EQ(opened, 1);
+    stack->whenOpened([&] { ++opened; });
+    EXPECT_EQ(opened, 2);
     EXPECT_EQ(&first->persistentStoreCoordinator(), stack->persistentStoreCoordinator());
     EXPECT_EQ(&stack->persistentStoreCoordinator()->managedObjectModel(), stack->managedObjectModel());
     EXPECT_EQ(stack->managedObjectModel()->name(), QStringLiteral("Morvik"));

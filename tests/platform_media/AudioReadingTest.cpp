@@ -1,8 +1,9 @@
-#include "platform/media/AudioExportSession.h"
+#include "platform/core/Log.h"
 #include "platform/media/AudioFileReader.h"
 #include "support/SoundFixtures.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace {
 
-using platform::AudioExportSession;
 using platform::AudioFileReader;
 using testing_support::SongSpec;
 
@@ -101,55 +101,30 @@ TEST_F(AudioReadingTest, OpeningReportsFilesItCannotRead)
     EXPECT_LT(reader.read(sample, 1), 0);
 }
 
-TEST_F(AudioReadingTest, TheM4AExportHoldsTheSongAsAacInAnMp4AudioFile)
+TEST_F(AudioReadingTest, ADamagedStretchIsSkippedAndTheDecodersWordsGoToOurLogOnce)
 {
     SongSpec spec;
-    spec.seconds = 4.0;
-    spec.markerAt = 2.0;
-    ASSERT_TRUE(testing_support::writeSong(path("song.mp3"), spec));
-    AudioExportSession session(path("song.mp3"));
-    session.setOutputURL(path("exported.m4a"));
-    session.exportSynchronously();
-    ASSERT_EQ(session.status(), AudioExportSession::Status::Completed) << session.errorText().toStdString();
-    const testing_support::DecodedSound sound = testing_support::decodeSound(path("exported.m4a"));
-    EXPECT_EQ(sound.codec, QStringLiteral("aac"));
-    EXPECT_NEAR(sound.seconds(), 4.0, 0.06);
-    EXPECT_NEAR(sound.firstLoudAt(0.3), 2.0, 0.01);
-    EXPECT_FALSE(QFile::exists(AudioExportSession::temporaryPathFor(path("exported.m4a"))));
-}
-
-TEST_F(AudioReadingTest, TheExportedSoundFollowsTheSongSampleBySample)
-{
-    // A steady tone shows any click, gap or shift the encoding brings in.
-    SongSpec spec;
-    spec.seconds = 12.0;
+    spec.seconds = 8.0;
     spec.tone = true;
-    ASSERT_TRUE(testing_support::writeSong(path("tone.wav"), spec));
-    AudioExportSession session(path("tone.wav"));
-    session.setOutputURL(path("tone.m4a"));
-    session.exportSynchronously();
-    ASSERT_EQ(session.status(), AudioExportSession::Status::Completed);
-    const testing_support::DecodedSound original = testing_support::decodeSound(path("tone.wav"));
-    const testing_support::DecodedSound exported = testing_support::decodeSound(path("tone.m4a"));
-    // The decoder gives the last encoder frame whole.
-    ASSERT_GE(exported.left.size(), original.left.size());
-    ASSERT_LT(exported.left.size(), original.left.size() + 1024);
-    float worst = 0;
-    // The tone starts at full strength, which no encoder follows in its first frames.
-    for (size_t i = 2048; i < original.left.size(); ++i)
-        worst = std::max(worst, std::fabs(exported.left[i] - original.left[i]));
-    EXPECT_LT(worst, 0.02f);
-}
+    const QString file = path("damaged.mp3");
+    ASSERT_TRUE(testing_support::writeSong(file, spec));
+    QFile song(file);
+    ASSERT_TRUE(song.open(QIODevice::ReadWrite));
+    QByteArray bytes = song.readAll();
+    QRandomGenerator noise(3);
+    for (qsizetype i = bytes.size() / 3; i < bytes.size() / 3 + 20000 && i < bytes.size(); ++i)
+        bytes[i] = char(noise.bounded(256));
+    song.seek(0);
+    song.write(bytes);
+    song.close();
 
-TEST_F(AudioReadingTest, AFailedExportLeavesNoFileAtTheOutput)
-{
-    AudioExportSession session(path("missing.mp3"));
-    session.setOutputURL(path("exported.m4a"));
-    session.exportSynchronously();
-    EXPECT_EQ(session.status(), AudioExportSession::Status::Failed);
-    EXPECT_FALSE(session.errorText().isEmpty());
-    EXPECT_FALSE(QFile::exists(path("exported.m4a")));
-    EXPECT_FALSE(QFile::exists(AudioExportSession::temporaryPathFor(path("exported.m4a"))));
+    platform::LogCapture log;
+    const ReadBack all = readAll(file);
+    EXPECT_GT(double(all.frames) / 44100.0, 6.0);
+    const QStringList lines = log.lines();
+    EXPECT_FALSE(lines.filter(QStringLiteral("FFmpeg error: [mp3")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i], lines[i - 1]) << "said again instead of counted";
 }
 
 }  // namespace

@@ -209,6 +209,46 @@ TEST_F(SoundtrackTab, PlayAndPauseFollowThePreviewFlagAcrossVisits)
     EXPECT_FALSE(tab->ui().playButton->isChecked());
 }
 
+TEST_F(SoundtrackTab, PlayShowsWhatThePlayerReportsAndASongThatCannotPlaySaysSo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& path) { QFile::remove(path); }},
+        {"undecodable", [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(8192, 'x'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::SongSpec spec;
+        spec.seconds = 4.0;
+        const platform::MediaItem song = addSong(QString::fromLatin1(c.what) + QStringLiteral(".mp3"), spec);
+        showTab();
+        tab->ui().addButton->click();
+        platform::MediaPickerController* picker = tab->picker();
+        ASSERT_NE(picker, nullptr);
+        // Spoilt between the listing and the pick; the list holds only this song.
+        c.spoil(song.assetURL.toLocalFile());
+        QTest::keyClick(picker, Qt::Key_Down);
+        QTest::keyClick(picker, Qt::Key_Return);
+        advance(0.31);
+        ASSERT_TRUE(MorvikMusicViewController::mediaItem());
+        tab->ui().playButton->click();
+        ASSERT_TRUE(waitUntil([this] { return tab->ui().secText->text().startsWith(QStringLiteral("This song cannot be played: ")); }))
+            << tab->ui().secText->text().toStdString();
+        EXPECT_FALSE(tab->ui().playButton->isChecked());
+        EXPECT_FALSE(MorvikMusicViewController::isPreviewPlaying());
+        EXPECT_FALSE(MorvikMusicViewController::audioPlayer()->isPlaying());
+        tab->ui().addButton->click();  // Remove
+        QFile::remove(song.assetURL.toLocalFile());
+    }
+}
+
 TEST_F(SoundtrackTab, TheWaveformIsReadOnceAndKeptAcrossVisits)
 {
     setSetting(QStringLiteral("readspectrum"), 1);

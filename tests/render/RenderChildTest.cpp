@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <cstring>
 
 #include "app/store/FrameRecord.h"
 #include "app/store/ProjectRecord.h"
@@ -18,6 +19,7 @@
 #include "support/MovieProbe.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
+#include "support/SoundFixtures.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -93,11 +95,22 @@ protected:
         ASSERT_TRUE(child.waitForStarted());
     }
 
+    // A 20-second tone for the soundtrack; the argument that hands it to the child.
+    QString makeSong()
+    {
+        testing_support::SongSpec spec;
+        spec.seconds = 20;
+        spec.tone = true;
+        const QString path = home.filePath(QStringLiteral("song.flac"));
+        EXPECT_TRUE(testing_support::writeSong(path, spec));
+        return QStringLiteral("song=") + path;
+    }
+
     // Runs a whole render in a child; its output lines.
-    QStringList renderToTheEnd()
+    QStringList renderToTheEnd(const QStringList& extra = {})
     {
         QProcess child;
-        start(child, kChild, {QStringLiteral("none")});
+        start(child, kChild, QStringList{QStringLiteral("none")} + extra);
         EXPECT_TRUE(child.waitForFinished(120000));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
@@ -165,6 +178,66 @@ TEST_F(RenderChildTest, AKilledRenderLeavesOnlyWholeRecordedClipsOnceTheNextRend
         EXPECT_EQ(movies, expected);
         ++completed;
     }
+}
+
+TEST_F(RenderChildTest, AKilledSoundtrackPassLeavesOnlyWholeRecordedClipsOnceLaunchHasSwept)
+{
+    constexpr int kMovieFrames = 4 + 29;
+    makeProject(4, plain);
+    const QString song = makeSong();
+    QStringList expected;
+    for (const char* stop : {"mixstart", "mixmiddle", "mixend"}) {
+        SCOPED_TRACE(stop);
+        QProcess child;
+        start(child, kChild, {QString::fromLatin1(stop), song});
+        if (std::strcmp(stop, "mixstart") == 0) {
+            ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+            ASSERT_EQ(child.readAllStandardOutput(), QByteArray("stopped\n"));
+            child.kill();
+        }
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+        QProcess launch;
+        start(launch, kChild, {QStringLiteral("sweep")});
+        ASSERT_TRUE(launch.waitForFinished(30000));
+        ASSERT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+        // Each killed pass kept its clip, under a name of its own.
+        expected.append(expected.isEmpty() ? QStringLiteral("Rendered Clip.mp4")
+                                           : QStringLiteral("Rendered Clip %1.mp4").arg(expected.size()));
+        expected.sort();
+        EXPECT_EQ(expectOnlyWholeRecordedClips(kMovieFrames), expected);
+    }
+    // Killed once the mix was in place, the clip has its sound.
+    EXPECT_TRUE(testing_support::decodeSound(renderedFolder() + QStringLiteral("/Rendered Clip 2.mp4")).opened);
+
+    const QStringList lines = renderToTheEnd({song});
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("alert Render Completed|"))) << lines.first().toStdString();
+    expected.append(QStringLiteral("Rendered Clip 3.mp4"));
+    expected.sort();
+    EXPECT_EQ(expectOnlyWholeRecordedClips(kMovieFrames), expected);
+    EXPECT_TRUE(testing_support::decodeSound(renderedFolder() + QStringLiteral("/Rendered Clip 3.mp4")).opened);
+}
+
+TEST_F(RenderChildTest, AFullDiskDuringTheMixKeepsTheSilentClipAndSaysSo)
+{
+    makeProject(4, plain);
+    const QString song = makeSong();
+    QProcess child;
+    child.setProcessEnvironment(m_environment);
+    // Room for the silent movie and its thumbnail, not for the mix beside them.
+    if (!testing_support::startOnSmallDisk(child, renderedFolder(), QStringLiteral("32k"), kChild,
+                                           {QStringLiteral("none"), song}))
+        GTEST_SKIP() << "no mount namespace here (unshare --user --mount refused) to stage a full disk in";
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("alert Soundtrack Not Added|The clip was kept without its soundtrack: "
+                                                 "there is no space left on the disk. Free some space, then render "
+                                                 "again."),
+                                  QStringLiteral("file Rendered Clip.mp4"), QStringLiteral("file Rendered Clip.mp4.jpg")}));
 }
 
 TEST_F(RenderChildTest, AFullDiskSaysSoAndLeavesNoFile)

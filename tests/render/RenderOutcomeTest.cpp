@@ -290,7 +290,6 @@ TEST_F(RenderOutcome, WithASongTheMixTakesOverAndTheSilentMovieIsNotCopied)
     ASSERT_EQ(soundtrack.calls, 1);
     EXPECT_FALSE(soundtrack.ranOnMainThread);
     EXPECT_EQ(soundtrack.movie.videoPath, onlyMovie());
-    EXPECT_EQ(soundtrack.movie.encoder, QStringLiteral("mp4"));
     EXPECT_TRUE(soundtrack.movie.endingAppended);
     EXPECT_EQ(soundtrack.movie.thread, thread.get());
     EXPECT_EQ(soundtrack.record, MorvikRenderThread::lastRenderedClip());

@@ -48,6 +48,7 @@ TEST(RenderOutput, NamesTheMovieAfterTheTypedNameOrTheDefaultAndMakesItUnique)
         const char* encoder;
         QStringList present;
         const char* expected;
+        QStringList recorded = {};
     };
     const Case cases[] = {
         {"", "mp4", {}, "Rendered Clip.mp4"},
@@ -61,6 +62,11 @@ TEST(RenderOutput, NamesTheMovieAfterTheTypedNameOrTheDefaultAndMakesItUnique)
         {".", "mp4", {}, "Rendered Clip.mp4"},
         {"..", "mp4", {}, "Rendered Clip.mp4"},
         {"...", "mp4", {}, "....mp4"},
+        // A name a record holds is taken even while its file is missing, and so is one
+        // whose movie or mix is still being written.
+        {"", "mp4", {}, "Rendered Clip 1.mp4", {"Rendered Clip.mp4", "Rendered Clip.mp4.jpg"}},
+        {"", "mp4", {".Rendered Clip.mp4.rendering"}, "Rendered Clip 1.mp4"},
+        {"", "mp4", {".Rendered Clip.mp4.partial", "Rendered Clip 1.mp4"}, "Rendered Clip 2.mp4"},
     };
     for (const Case& c : cases) {
         testing_support::ScratchDir folder;
@@ -70,9 +76,10 @@ TEST(RenderOutput, NamesTheMovieAfterTheTypedNameOrTheDefaultAndMakesItUnique)
         }
         const QString path = MorvikRenderOutput::uniqueMoviePath(
             folder.path(), MorvikRenderOutput::baseName(QString::fromUtf8(c.typed)),
-            MorvikRenderOutput::extensionForEncoder(QString::fromLatin1(c.encoder)));
+            MorvikRenderOutput::extensionForEncoder(QString::fromLatin1(c.encoder)), c.recorded);
         EXPECT_EQ(path, folder.filePath(QString::fromUtf8(c.expected))) << "typed \"" << c.typed << "\"";
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.present.size()) << "nothing is created";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.present.size())
+            << "nothing is created";
     }
 }
 
@@ -100,9 +107,21 @@ TEST(RenderOutput, TheSweepRemovesUnrecordedLeftoversMovesRecordedOnesAndKeepsEv
          {"Clip.mp4", "Clip.mp4.jpg"},
          {"Clip.mp4", "Clip.mp4.jpg", "Other.mov"}},
         {"files that are not ours stay",
-         {"tempVideoURL.mp4", ".hidden", "notes.rendering", ".Clip.mp4.rendering.bak"},
+         {"tempVideoURL.mp4", ".hidden", "notes.rendering", ".Clip.mp4.rendering.bak", "notes.partial"},
          {},
-         {".Clip.mp4.rendering.bak", ".hidden", "notes.rendering", "tempVideoURL.mp4"}},
+         {".Clip.mp4.rendering.bak", ".hidden", "notes.partial", "notes.rendering", "tempVideoURL.mp4"}},
+        {"an unfinished mix goes; the silent clip stays",
+         {"Clip.mp4", "Clip.mp4.jpg", ".Clip.mp4.partial"},
+         {"Clip.mp4", "Clip.mp4.jpg"},
+         {"Clip.mp4", "Clip.mp4.jpg"}},
+        {"an earlier version's silent movie goes back to the one clip that misses its movie",
+         {"tempVideoURL.mov", "Clip.mp4", "Clip.mp4.jpg", "Gone.mov.jpg", ".Gone.mov.partial"},
+         {"Clip.mp4", "Clip.mp4.jpg", "Gone.mov", "Gone.mov.jpg"},
+         {"Clip.mp4", "Clip.mp4.jpg", "Gone.mov", "Gone.mov.jpg"}},
+        {"and stays when it cannot tell which clip it was",
+         {"tempVideoURL.mp4"},
+         {"One.mp4", "One.mp4.jpg", "Two.mp4", "Two.mp4.jpg"},
+         {"tempVideoURL.mp4"}},
     };
     for (const Case& c : cases) {
         testing_support::ScratchDir folder;
@@ -124,6 +143,18 @@ TEST(RenderOutput, TheSweepRemovesUnrecordedLeftoversMovesRecordedOnesAndKeepsEv
     QFile moved(folder.filePath(QStringLiteral("Clip.mov")));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), QByteArray("the whole movie"));
+
+    // What this run is still writing is not a leftover.
+    const QString mixing = folder.filePath(QStringLiteral(".Clip.mov.partial"));
+    QFile partial(mixing);
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.close();
+    MorvikRenderOutput::claimTemporaryFile(mixing);
+    MorvikRenderOutput::sweepTemporaryFiles(folder.path(), {QStringLiteral("Clip.mov")});
+    EXPECT_TRUE(QFile::exists(mixing));
+    MorvikRenderOutput::releaseTemporaryFile(mixing);
+    MorvikRenderOutput::sweepTemporaryFiles(folder.path(), {QStringLiteral("Clip.mov")});
+    EXPECT_FALSE(QFile::exists(mixing));
 }
 
 TEST(RenderFailure, NamesTheCausesTheUserCanActOnAndKeepsTheBackgroundMessageForTheRest)
@@ -147,6 +178,21 @@ TEST(RenderFailure, NamesTheCausesTheUserCanActOnAndKeepsTheBackgroundMessageFor
             << std::strerror(c.error);
     EXPECT_EQ(MorvikRenderFailures::message(MorvikRenderFailure::FirstFrameUnreadable),
               QStringLiteral("The first frame of the project cannot be read, so the render could not start."));
+    // A soundtrack that could not be added names the cause it knows, and never the
+    // background.
+    const std::pair<MorvikRenderFailure, const char*> soundtrack[] = {
+        {MorvikRenderFailure::SongUnreadable, "the song cannot be read"},
+        {MorvikRenderFailure::NoSpace, "there is no space left on the disk"},
+        {MorvikRenderFailure::Unknown, nullptr},
+    };
+    for (const auto& entry : soundtrack) {
+        const QString text = MorvikRenderFailures::soundtrackMessage(entry.first);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The clip was kept without its soundtrack"))) << text.toStdString();
+        if (entry.second) {
+            EXPECT_TRUE(text.contains(QLatin1String(entry.second))) << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("background")));
+    }
 }
 
 TEST(RenderTimeline, TheEndingFadesInBy2OverFInSinglePrecision)

@@ -20,6 +20,7 @@
 #include "support/QtPrinters.h"
 #include "support/SoundFixtures.h"
 #include "widgets/MorvikWidgetAlert.h"
+#include "widgets/MorvikWidgetProgress.h"
 
 namespace {
 
@@ -78,24 +79,38 @@ protected:
         MorvikWidgetAlert* alert = onlyOpenAlert();
         return alert ? alert->titleLabel()->text() : QString();
     }
-    // Copies the silent movie while the pass holds it at its temporary name.
-    void keepSilentCopy(const QString& encoder)
+    // Copies the silent movie as the pass starts on it.
+    void keepSilentCopy()
     {
-        duringPass = [this, encoder] {
-            QFile::copy(MorvikRenderAudioMix::temporaryMoviePath(clip()->filepath(), encoder), silentCopy());
-        };
+        duringPass = [this] { QFile::copy(clip()->filepath(), silentCopy()); };
     }
     QString silentCopy() const { return songs.filePath(QStringLiteral("silent.movie")); }
-    void expectSilentMovieKept()
+    // The silent clip stays, alone in the folder, and the alert says why.
+    void expectSilentMovieKept(const QString& because)
     {
         ASSERT_NE(clip(), nullptr);
-        EXPECT_EQ(movies(), QStringList{QFileInfo(clip()->filepath()).fileName()});
+        EXPECT_EQ(QDir(renderedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{clip()->filename(), clip()->filename() + QStringLiteral(".jpg")}));
         const testing_support::MovieInfo info = testing_support::probeMovie(clip()->filepath());
         EXPECT_TRUE(info.opened);
         EXPECT_EQ(info.codec, QStringLiteral("h264"));
         EXPECT_FALSE(testing_support::decodeSound(clip()->filepath()).opened);
-        EXPECT_EQ(alertTitle(), QStringLiteral("Render Failed"));
+        EXPECT_EQ(alertTitle(), QStringLiteral("Soundtrack Not Added"));
+        MorvikWidgetAlert* alert = onlyOpenAlert();
+        EXPECT_EQ(alert ? alert->messageLabel()->text() : QString(),
+                  QStringLiteral("The clip was kept without its soundtrack") + because);
         EXPECT_EQ(MorvikRenderThread::openProgressPanel(), nullptr);
+    }
+    // Closes the alert and takes the clip away, for the next render of a table.
+    void clearClips()
+    {
+        qDeleteAll(openAlerts());
+        for (RenderedRecord* made : project->rendered()) {
+            QFile::remove(made->filepath());
+            QFile::remove(made->thumbpath());
+            made->setProject(nullptr);
+        }
+        advance(1.0);
     }
 
     QTemporaryDir songs;
@@ -108,7 +123,7 @@ protected:
 TEST_F(RenderSoundtrack, TheSongLiesUnderTheCopiedPictureFromTheOffset)
 {
     chooseMarkedSong();
-    keepSilentCopy(QStringLiteral("mp4"));
+    keepSilentCopy();
     renderWithSong();
 
     ASSERT_NE(clip(), nullptr);
@@ -128,38 +143,51 @@ TEST_F(RenderSoundtrack, TheSongLiesUnderTheCopiedPictureFromTheOffset)
     EXPECT_EQ(alertTitle(), QStringLiteral("Render Completed"));
 }
 
-TEST_F(RenderSoundtrack, WithTheEndingTheLastTwoSecondsAreSilent)
+TEST_F(RenderSoundtrack, TheLastTwoSecondsAreSilentWithTheEndingAndTheLastOneWithout)
 {
     testing_support::SongSpec spec;
     spec.seconds = 20;
     spec.tone = true;
     songURL = QUrl::fromLocalFile(song("tone.flac", spec));
-    keepSilentCopy(QStringLiteral("mp4"));
-    renderWithSong();
-    ASSERT_NE(clip(), nullptr);
-    const testing_support::DecodedSound sound = testing_support::decodeSound(clip()->filepath());
-    const double end = silentSeconds();
-    EXPECT_NEAR(sound.peakBetween(0.0, 0.3), 0.5f, 0.06f);
-    EXPECT_GT(sound.peakBetween(end - 2.3, end - 2.1), 0.01f);
-    EXPECT_LT(sound.peakBetween(end - 1.95, end), 0.01f);
-    EXPECT_TRUE(log.lines().filter(QStringLiteral("Starting audio at")).isEmpty());
+    for (const bool ending : {true, false}) {
+        SCOPED_TRACE(ending ? "ending" : "no ending");
+        setSetting(QStringLiteral("renderending"), ending ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        const double tail = ending ? 2.0 : 1.0;
+        keepSilentCopy();
+        renderWithSong();
+        ASSERT_NE(clip(), nullptr);
+        const testing_support::DecodedSound sound = testing_support::decodeSound(clip()->filepath());
+        ASSERT_TRUE(sound.opened);
+        const double end = silentSeconds();
+        if (!ending) {
+            EXPECT_NEAR(end, 4.1, 0.05);  // 40 frames, the first one shown twice
+        }
+        EXPECT_NEAR(sound.peakBetween(0.0, 0.3), 0.5f, 0.06f);
+        EXPECT_GT(sound.peakBetween(end - tail - 0.3, end - tail - 0.1), 0.01f);
+        EXPECT_LT(sound.peakBetween(end - tail + 0.03, end), 0.01f);
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("Starting audio at")).isEmpty());
+        QFile::remove(silentCopy());
+        clearClips();
+    }
 }
 
-TEST_F(RenderSoundtrack, AQuickTimeMovieReplacesALeftOverTemporaryMovieAndGoesToTheAlbumOnlyMixed)
+TEST_F(RenderSoundtrack, AQuickTimeMovieSweepsAnUnfinishedMixAndGoesToTheAlbumOnlyMixed)
 {
     setSetting(QStringLiteral("renderencoder"), QStringLiteral("mov"));
     chooseMarkedSong();
     tab.cameraRoll = true;
     QDir().mkpath(renderedFolder());
-    QFile leftOver(QDir(renderedFolder()).filePath(QStringLiteral("tempVideoURL.mov")));
+    QFile leftOver(QDir(renderedFolder()).filePath(QStringLiteral(".Rendered Clip.mov.partial")));
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
-    leftOver.write("an earlier pass");
+    leftOver.write("an earlier pass, killed");
     leftOver.close();
-    keepSilentCopy(QStringLiteral("mov"));
+    keepSilentCopy();
     renderWithSong();
 
     ASSERT_NE(clip(), nullptr);
-    EXPECT_EQ(movies(), QStringList{QFileInfo(clip()->filepath()).fileName()});
+    EXPECT_EQ(clip()->filename(), QStringLiteral("Rendered Clip.mov"));
+    EXPECT_EQ(QDir(renderedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Rendered Clip.mov"), QStringLiteral("Rendered Clip.mov.jpg")}));
     EXPECT_EQ(testing_support::probeMovie(clip()->filepath()).majorBrand, QStringLiteral("qt  "));
     EXPECT_EQ(testing_support::videoPackets(clip()->filepath()), testing_support::videoPackets(silentCopy()));
     EXPECT_TRUE(waitUntil([this] { return log.lines().filter(QStringLiteral("Finished with error")).size() > 0; }));
@@ -168,24 +196,40 @@ TEST_F(RenderSoundtrack, AQuickTimeMovieReplacesALeftOverTemporaryMovieAndGoesTo
     EXPECT_TRUE(testing_support::decodeSound(QDir(platform::PhotoLibrary::albumPath()).filePath(album[0])).opened);
 }
 
-TEST_F(RenderSoundtrack, ASongThatCannotBeLaidInKeepsThePlayableSilentMovie)
+TEST_F(RenderSoundtrack, ASongThatCannotBeReadKeepsThePlayableSilentMovieAndSaysSo)
 {
-    const QString notASong = songs.filePath(QStringLiteral("notes.mp3"));
-    QFile notes(notASong);
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("no sound in here");
-    notes.close();
-    for (const QUrl& url : {QUrl(), QUrl::fromLocalFile(notASong)}) {
-        songURL = url;
+    const QString because = QStringLiteral(": the song cannot be read. Choose the song again, or another one, and "
+                                           "render again.");
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> afterChoosing;
+        bool withFile = true;
+    };
+    const Case cases[] = {
+        {"no file for the song", {}, false},
+        {"garbled", [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(4096, 'x'));
+         }},
+        {"emptied", [](const QString& path) { QFile(path).resize(0); }},
+        {"deleted", [](const QString& path) { QFile::remove(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::SongSpec spec;
+        spec.seconds = 10;
+        const QString path = song("chosen.mp3", spec);
+        songURL = c.withFile ? QUrl::fromLocalFile(path) : QUrl();
+        duringPass = [&] {
+            if (c.afterChoosing)
+                c.afterChoosing(path);
+        };
         log.clear();
         renderWithSong();
         EXPECT_TRUE(log.contains(QStringLiteral("Managed to add audio 0")));
-        expectSilentMovieKept();
-        for (MorvikWidgetAlert* alert : openAlerts())
-            alert->firstButton()->click();
-        for (RenderedRecord* made : project->rendered())
-            QFile::remove(made->filepath());
-        advance(1.0);
+        expectSilentMovieKept(because);
+        clearClips();
     }
 }
 
@@ -198,21 +242,46 @@ TEST_F(RenderSoundtrack, AFailedExportKeepsThePlayableSilentMovie)
     };
     renderWithSong();
     EXPECT_TRUE(log.contains(QStringLiteral("Exporting Mixed Failed")));
-    expectSilentMovieKept();
+    QDir(platform::ExportSession::temporaryPathFor(clip()->filepath())).removeRecursively();
+    expectSilentMovieKept(QStringLiteral("."));
 }
 
-TEST_F(RenderSoundtrack, AMovieThatCannotBeMovedAsideStaysAsItIs)
+TEST_F(RenderSoundtrack, CancelAndATabChangeDuringThePassStillBringTheResult)
 {
     chooseMarkedSong();
-    QDir().mkpath(renderedFolder());
-    // A folder where the temporary movie should go cannot be replaced by the movie.
-    QDir().mkpath(QDir(renderedFolder()).filePath(QStringLiteral("tempVideoURL.mp4/inside")));
+    tab.cameraRoll = true;
+    duringPass = [this] {
+        // The panel's Cancel, then the tab goes: it lets go of its render thread.
+        MorvikWidgetProgress* panel = MorvikRenderThread::openProgressPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->firstButton()->click();
+        MorvikRenderThread::release(std::move(thread));
+        tab.cameraRoll = false;
+        tab.screen = nullptr;
+    };
     renderWithSong();
-    EXPECT_TRUE(log.contains(QStringLiteral("Error exporting audio")));
-    ASSERT_NE(clip(), nullptr);
-    EXPECT_TRUE(testing_support::probeMovie(clip()->filepath()).opened);
-    EXPECT_EQ(alertTitle(), QStringLiteral("Render Failed"));
-    QDir(QDir(renderedFolder()).filePath(QStringLiteral("tempVideoURL.mp4"))).removeRecursively();
+    EXPECT_EQ(alertTitle(), QStringLiteral("Render Completed"));
+    EXPECT_TRUE(waitUntil([this] { return log.lines().filter(QStringLiteral("Finished with error")).size() > 0; }));
+    const QStringList album = QDir(platform::PhotoLibrary::albumPath()).entryList(QDir::Files);
+    ASSERT_EQ(album.size(), 1);
+    EXPECT_TRUE(testing_support::decodeSound(QDir(platform::PhotoLibrary::albumPath()).filePath(album[0])).opened);
+}
+
+TEST_F(RenderSoundtrack, ASecondRenderDuringAMixTakesANameOfItsOwn)
+{
+    chooseMarkedSong();
+    std::unique_ptr<MorvikRenderThread> first;
+    duringPass = [this, &first] {
+        duringPass = nullptr;
+        MorvikRenderThread::openProgressPanel()->firstButton()->click();
+        first = std::move(thread);
+        startRender();
+    };
+    render();
+    ASSERT_TRUE(waitUntil([this] { return openAlerts().size() == 2; }));
+    EXPECT_EQ(movies(), (QStringList{QStringLiteral("Rendered Clip 1.mp4"), QStringLiteral("Rendered Clip.mp4")}));
+    for (RenderedRecord* made : project->rendered())
+        EXPECT_TRUE(testing_support::decodeSound(made->filepath()).opened) << made->filename().toStdString();
 }
 
 TEST(RenderAudioMixTimes, OffsetsAreWholeMillisecondsAndTheTailDependsOnTheEnding)
@@ -222,10 +291,6 @@ TEST(RenderAudioMixTimes, OffsetsAreWholeMillisecondsAndTheTailDependsOnTheEndin
         EXPECT_EQ(MorvikRenderAudioMix::startOffset(startAt), (MediaTime{milliseconds, 1000})) << startAt;
     EXPECT_EQ(MorvikRenderAudioMix::silentTail(true).seconds(), 2.0);
     EXPECT_EQ(MorvikRenderAudioMix::silentTail(false).seconds(), 1.0);
-    EXPECT_EQ(MorvikRenderAudioMix::temporaryMoviePath(QStringLiteral("/r/clip.mov"), QStringLiteral("mov")),
-              QStringLiteral("/r/tempVideoURL.mov"));
-    EXPECT_EQ(MorvikRenderAudioMix::temporaryMoviePath(QStringLiteral("/r/clip.mp4"), QStringLiteral("mp4")),
-              QStringLiteral("/r/tempVideoURL.mp4"));
 }
 
 }  // namespace

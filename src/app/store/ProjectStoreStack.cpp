@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdlib>
+#include <utility>
 
 #include "app/store/MorvikStoreModel.h"
 #include "platform/core/Log.h"
@@ -79,7 +80,18 @@ void ProjectStoreStack::tell(StoreNotice notice)
 
 platform::store::ManagedObjectContext* ProjectStoreStack::managedObjectContext()
 {
-    if (!m_context)
+    if (!m_context) {
         m_context = std::make_unique<platform::store::ManagedObjectContext>(*persistentStoreCoordinator());
+        if (std::function<void()> opened = std::exchange(m_opened, nullptr))
+            opened();
+    }
     return m_context.get();
+}
+
+void ProjectStoreStack::whenOpened(std::function<void()> opened)
+{
+    if (m_context)
+        opened();
+    else
+        m_opened = std::move(opened);
 }

@@ -39,6 +39,9 @@ public:
 
     // The "Projects" folder beside the store file.
     QString projectsFolder() const;
+    // Runs once, right after the context has first been built (the store is opened on
+    // first use, not at launch); at once when it already has been.
+    void whenOpened(std::function<void()> opened);
 
     // The first call builds the model, then the coordinator with its store, then the
     // context; later calls return the same objects.
@@ -53,6 +56,7 @@ private:
     QString m_storePath;
     UnresolvedErrorNotice m_notice;
     StoreNoticeHandler m_storeNotice;
+    std::function<void()> m_opened;
     bool m_ending = false;
     // In build order, so each goes before what it refers to.
     std::unique_ptr<platform::store::ManagedObjectModel> m_model;

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 namespace platform {
@@ -9,6 +10,7 @@ namespace platform {
 bool AacTrackWriter::fail(int error, const QString& what)
 {
     m_errorText = QStringLiteral("%1: %2").arg(what, ffmpeg::errorText(error));
+    m_errorCode = error;
     return false;
 }
 
@@ -28,7 +30,13 @@ bool AacTrackWriter::open(AVFormatContext* output, int sampleRate, int channels)
     encoder->time_base = AVRational{1, sampleRate};
     if (output->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int error = avcodec_open2(encoder, codec, nullptr);
+    // Intensity stereo and noise substitution trade fidelity for bits at low rates; at
+    // this rate they only cost time (a third of the encoding) and blur the sound.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "aac_is", "0", 0);
+    av_dict_set(&options, "aac_pns", "0", 0);
+    int error = avcodec_open2(encoder, codec, &options);
+    av_dict_free(&options);
     if (error < 0)
         return fail(error, QStringLiteral("cannot open the AAC encoder"));
     m_stream = avformat_new_stream(output, nullptr);
@@ -99,7 +107,7 @@ bool AacTrackWriter::encode(AVFrame* frame)
     while ((error = avcodec_receive_packet(m_encoder.get(), m_packet.get())) >= 0) {
         av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_stream->time_base);
         m_packet->stream_index = m_stream->index;
-        if ((error = av_interleaved_write_frame(m_output, m_packet.get())) < 0)
+        if ((error = m_sink ? m_sink(m_packet.get()) : av_interleaved_write_frame(m_output, m_packet.get())) < 0)
             return fail(error, QStringLiteral("cannot write the sound"));
     }
     if (error != AVERROR(EAGAIN) && error != AVERROR_EOF)

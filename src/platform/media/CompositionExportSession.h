@@ -3,9 +3,13 @@
 #include "platform/media/ExportSession.h"
 #include "platform/media/MediaTime.h"
 
+#include <atomic>
 #include <optional>
 
 namespace platform {
+
+class AacTrackWriter;
+class AudioFileReader;
 
 // The length of a movie's first video track; none when the file holds no video.
 std::optional<MediaTime> movieDuration(const QString& moviePath);
@@ -59,15 +63,24 @@ public:
     void setOutputFileType(FileType type) { m_fileType = type; }
     void setShouldOptimizeForNetworkUse(bool optimize) { m_indexFirst = optimize; }
     void setAudioMix(const AudioMixRamp& ramp) { m_ramp = ramp; }
+    // The export failed because the song could not be opened or decoded (changed or
+    // removed after it was laid in).
+    bool isSongUnreadable() const { return m_songUnreadable.load(); }
 
 protected:
     bool write(const QString& path) override;
 
 private:
+    // Decodes, ramps and encodes `frames` of the song (silence past its end).
+    bool encodeSound(AudioFileReader& song, AacTrackWriter& sound, qint64 frames);
+    bool failSong(const QString& error, int code);
+    bool failSound(const AacTrackWriter& sound);
+
     MovieComposition m_composition;
     FileType m_fileType = FileType::MPEG4;
     bool m_indexFirst = false;
     AudioMixRamp m_ramp;
+    std::atomic<bool> m_songUnreadable{false};
 };
 
 }  // namespace platform

@@ -5,14 +5,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 namespace platform {
+
+namespace {
+
+const QLatin1String kTemporarySuffix(".partial");
+
+}  // namespace
 
 QString ExportSession::temporaryPathFor(const QString& outputPath)
 {
     const QFileInfo output(outputPath);
-    return output.dir().filePath(QStringLiteral(".%1.partial").arg(output.fileName()));
+    return output.dir().filePath(QStringLiteral(".%1%2").arg(output.fileName(), kTemporarySuffix));
+}
+
+bool ExportSession::isTemporaryFileName(const QString& fileName)
+{
+    return fileName.size() > 1 + kTemporarySuffix.size() && fileName.startsWith(QLatin1Char('.')) &&
+           fileName.endsWith(kTemporarySuffix);
 }
 
 void ExportSession::exportAsynchronously(std::function<void()> completion)
@@ -40,7 +57,7 @@ void ExportSession::exportSynchronously()
     // rename(2) replaces the output in one step.
     if (written && !cancelled &&
         std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_outputPath).constData()) != 0)
-        written = fail(QStringLiteral("cannot move the result to %1").arg(m_outputPath));
+        written = fail(QStringLiteral("cannot move the result to %1").arg(m_outputPath), AVERROR(errno));
     if (!written || cancelled)
         QFile::remove(temporary);
     if (cancelled)
@@ -55,10 +72,19 @@ QString ExportSession::errorText() const
     return m_errorText;
 }
 
-bool ExportSession::fail(const QString& error)
+int ExportSession::errorNumber() const
+{
+    std::lock_guard lock(m_errorMutex);
+    // FFmpeg gives a system error e as AVERROR(e); its own errors are tags far beyond.
+    const int number = AVUNERROR(m_errorCode);
+    return number > 0 && number < 4096 ? number : 0;
+}
+
+bool ExportSession::fail(const QString& error, int code)
 {
     std::lock_guard lock(m_errorMutex);
     m_errorText = error;
+    m_errorCode = code;
     return false;
 }
 

@@ -31,14 +31,20 @@ public:
 
     Status status() const { return m_status.load(); }
     QString errorText() const;
+    // The system error number behind a failure (ENOSPC for a full disk), when the
+    // failure came from the system; else 0.
+    int errorNumber() const;
 
     // The name the result is written under until it is complete.
     static QString temporaryPathFor(const QString& outputPath);
+    // Whether a file name is such a name (of any output).
+    static bool isTemporaryFileName(const QString& fileName);
 
 protected:
     // Writes the result to `path`; returns false after fail() or when cancelled.
     virtual bool write(const QString& path) = 0;
-    bool fail(const QString& error);
+    // `code`: the FFmpeg status of the failure, when there is one.
+    bool fail(const QString& error, int code = 0);
     bool isCancelled() const { return m_cancelled.load(); }
 
 private:
@@ -47,6 +53,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     mutable std::mutex m_errorMutex;
     QString m_errorText;
+    int m_errorCode = 0;
 };
 
 }  // namespace platform

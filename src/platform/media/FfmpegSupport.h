@@ -16,6 +16,10 @@ namespace platform::ffmpeg {
 
 QString errorText(int error);
 
+// Sends the libraries' own messages (warnings and errors) to our log instead of the
+// terminal; once per run, before the first use of any of them.
+void routeLibraryLogs();
+
 struct InputCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };

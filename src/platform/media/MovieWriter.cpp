@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/dispatch/Threads.h"
+#include "platform/media/FfmpegSupport.h"
 #include "platform/media/PixelBuffer.h"
 
 #include <QFile>
@@ -115,9 +116,7 @@ struct MovieWriter::FrameQueue {
 
 MovieWriter::MovieWriter(QString path, FileType type) : m_path(std::move(path)), m_type(type)
 {
-    // libx264 prints its statistics for every movie; only errors belong in the log.
-    static std::once_flag quietLibraries;
-    std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_ERROR); });
+    ffmpeg::routeLibraryLogs();
 }
 
 MovieWriter::~MovieWriter()

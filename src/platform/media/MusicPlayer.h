@@ -14,6 +14,9 @@ namespace platform {
 class MusicPlayer : public QObject {
     Q_OBJECT
 public:
+    enum class PlaybackState { Stopped, Playing, Paused };
+    Q_ENUM(PlaybackState)
+
     static MusicPlayer* applicationMusicPlayer();
 
     // The collection's last song becomes the queue; playback stops.
@@ -27,11 +30,19 @@ public:
     void setCurrentPlaybackTime(double seconds);
     QUrl queuedSong() const;
 
+signals:
+    // What the player does, as it reports it: playing, paused, or stopped (by stop(),
+    // at the song's end or after an error).
+    void playbackStateChanged(platform::MusicPlayer::PlaybackState state);
+    // The queued song cannot be played (gone, unreadable); the player has stopped.
+    void playbackFailed(const QString& error);
+
 private:
     explicit MusicPlayer(QObject* parent = nullptr);
 
     QMediaPlayer* m_player;
     QAudioOutput* m_output;
+    QString m_failure;  // why the queued song cannot be played; empty while it can
 };
 
 }  // namespace platform
