@@ -5,6 +5,13 @@
 
 namespace testing_support {
 
+namespace {
+
+// Small enough that a paused server stops the client soon.
+constexpr qint64 readBufferSize = 256 * 1024;
+
+}  // namespace
+
 ServiceTestServer::ServiceTestServer(QObject* parent) : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -37,9 +44,19 @@ QList<ServiceRequest> ServiceTestServer::requestsTo(const QByteArray& path) cons
     return matching;
 }
 
+void ServiceTestServer::stallBodiesAfter(qint64 bytes)
+{
+    m_stallAfter = bytes;
+    if (bytes >= 0)
+        return;
+    for (QTcpSocket* socket : m_connections.keys())
+        readFrom(socket);
+}
+
 void ServiceTestServer::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setReadBufferSize(readBufferSize);
         m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -90,6 +107,8 @@ void ServiceTestServer::readFrom(QTcpSocket* socket)
             return;
     }
     while (socket->bytesAvailable() > 0) {
+        if (m_stallAfter >= 0 && connection.request.bodySize >= m_stallAfter)
+            return;
         const QByteArray chunk = socket->read(1 << 20);
         ServiceRequest& request = connection.request;
         if (request.body.size() < keptBodyLimit)
@@ -113,6 +132,8 @@ void ServiceTestServer::answer(QTcpSocket* socket, const ServiceRequest& request
         return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
+    for (const QByteArray& header : reply.headers)
+        out += header + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);

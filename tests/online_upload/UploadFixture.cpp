@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
@@ -17,6 +21,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "support/WaitUntil.h"
 #include "support/OwnKeychainService.h"
+#include "widgets/MorvikWidgetProgress.h"
 
 namespace {
 
@@ -113,6 +118,38 @@ void UploadFixture::settle(double seconds)
     clock.advance(seconds);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool UploadFixture::waitWhileTimeRuns(const std::function<bool()>& done)
+{
+    QElapsedTimer real;
+    real.start();
+    qint64 paced = 0;
+    return testing_support::waitUntil([&] {
+        const qint64 now = real.elapsed();
+        settle(double(now - paced) / 1000.0);
+        paced = now;
+        return done();
+    });
+}
+
+std::pair<int, int> UploadFixture::partProgress()
+{
+    static const QRegularExpression partly(QStringLiteral("^Uploading Progress (\\d+)%$"));
+    std::pair<int, int> shown{-1, -1};
+    testing_support::waitUntil([&] {
+        for (MorvikWidgetProgress* panel : navigation.view()->findChildren<MorvikWidgetProgress*>()) {
+            const QRegularExpressionMatch match = partly.match(panel->messageLabel()->text());
+            if (panel->isClosing() || !match.hasMatch())
+                continue;
+            const QProgressBar* bar = panel->progressBar();
+            const int span = std::max(1, bar->maximum() - bar->minimum());
+            shown = {match.captured(1).toInt(), (bar->value() - bar->minimum()) * 100 / span};
+            return true;
+        }
+        return false;
+    });
+    return shown;
 }
 
 QStringList UploadFixture::alertTitles()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "online/MorvikGalleryServer.h"
 #include "platform/core/Log.h"
@@ -50,12 +51,18 @@ protected:
     // Pushes a screen and lets it appear.
     void push(platform::ViewController* screen);
     void settle(double seconds = 1.0);
+    // Serves events until `done`, the clock moving on only as fast as real time: the
+    // animations on the way run, while a request in flight keeps its real time-out.
+    bool waitWhileTimeRuns(const std::function<bool()>& done);
     // The alerts shown over the top screen, not on their way out.
     QStringList alertTitles();
     MorvikWidgetAlert* shownAlert();
     bool waitForRequests(const char* path, int count = 1);
     // A clip record with a small movie file and a thumbnail in the Library folder.
     RenderedRecord* makeClip(const QByteArray& movieBytes = QByteArray(64 * 1024, 'm'));
+    // Waits for the progress panel over the top screen to say "Uploading Progress N%"
+    // and answers N and its bar's share in percent; {-1, -1} when it never does.
+    std::pair<int, int> partProgress();
     // Points the gallery setting at a loopback port nobody listens on.
     void pointAtClosedPort();
     // Every settings file of the test home, read whole.
