@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkRequest>
+#include <QOAuth1Signature>
 
 #include "VimeoTestService.h"
 #include "online/MorvikVimeoService.h"
@@ -334,6 +336,36 @@ TEST(VimeoRestCalls, QueryBeginsWithFormatAndMethodAndEscapesValues)
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
               QStringLiteral("https://vimeo.example/api/rest/v2?format=json&method=vimeo.videos.setTitle&video_id=9"
                              "&title=a%20b%26c%3Dd%2F%C3%A9~"));
+}
+
+TEST(VimeoSigning, ADefaultPortIsLeftOutOfTheSignedAddress)
+{
+    platform::net::OAuthSigner signer(QString::fromLatin1(VimeoTestService::consumerKey),
+                                      QString::fromLatin1(VimeoTestService::consumerSecret));
+    signer.setTokenCredentials(QString::fromLatin1(VimeoTestService::accessToken), QString::fromLatin1(VimeoTestService::accessSecret));
+    for (const char* address : {"https://vimeo.example:443/api/rest/v2?format=json", "http://vimeo.example:80/api/rest/v2?format=json"}) {
+        QNetworkRequest request{QUrl(QString::fromLatin1(address))};
+        signer.sign(request, QByteArrayLiteral("GET"));
+        EXPECT_EQ(request.url().port(), -1) << address;
+        // The signature is over the address without the port, as RFC 5849 writes it.
+        QMultiMap<QString, QVariant> parameters;
+        QString signature;
+        const QHash<QString, QString> oauth = VimeoTestService::authorization(request.rawHeader("Authorization"));
+        for (auto it = oauth.begin(); it != oauth.end(); ++it) {
+            if (it.key() == QLatin1String("oauth_signature"))
+                signature = it.value();
+            else if (it.key() != QLatin1String("realm"))
+                parameters.insert(it.key(), it.value());
+        }
+        parameters.insert(QStringLiteral("format"), QStringLiteral("json"));
+        QUrl bare(QString::fromLatin1(address));
+        bare.setPort(-1);
+        bare.setQuery(QString());
+        QOAuth1Signature expected(bare, QString::fromLatin1(VimeoTestService::consumerSecret),
+                                  QString::fromLatin1(VimeoTestService::accessSecret),
+                                  QOAuth1Signature::HttpRequestMethod::Get, parameters);
+        EXPECT_EQ(signature.toLatin1(), expected.hmacSha1().toBase64()) << address;
+    }
 }
 
 }  // namespace
