@@ -196,10 +196,7 @@ TEST_F(VimeoScreenTest, PartOfTheMovieSentShowsItsShareInTextAndBar)
     screen->setSignedAuth(&signer);
     services.stallBodiesAfter(1024 * 1024);  // the movie stalls part of the way
     screen->uploadButton()->click();
-    const auto [percent, bar] = partProgress();
-    EXPECT_GE(percent, 0);
-    EXPECT_LT(percent, 100);
-    EXPECT_NEAR(bar, percent, 1);
+    expectPartProgress();
     pressProgressCancel();
     services.stallBodiesAfter(-1);
     screen->setSignedAuth(nullptr);

@@ -183,10 +183,7 @@ TEST_F(YouTubeScreenTest, PartOfTheMovieSentShowsItsShareInTextAndBar)
     push(big);
     fillForm(big);
     signIn(big);
-    const auto [percent, bar] = partProgress();
-    EXPECT_GE(percent, 0);
-    EXPECT_LT(percent, 100);
-    EXPECT_NEAR(bar, percent, 1);
+    expectPartProgress();
     pressProgressCancel();
     services.stallBodiesAfter(-1);
 }

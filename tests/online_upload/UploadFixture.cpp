@@ -133,7 +133,7 @@ bool UploadFixture::waitWhileTimeRuns(const std::function<bool()>& done)
     });
 }
 
-std::pair<int, int> UploadFixture::partProgress()
+void UploadFixture::expectPartProgress()
 {
     static const QRegularExpression partly(QStringLiteral("^Uploading Progress (\\d+)%$"));
     std::pair<int, int> shown{-1, -1};
@@ -149,7 +149,10 @@ std::pair<int, int> UploadFixture::partProgress()
         }
         return false;
     });
-    return shown;
+    const auto [percent, barPercent] = shown;
+    EXPECT_GE(percent, 0) << "no progress below the whole was shown";
+    EXPECT_LT(percent, 100);
+    EXPECT_NEAR(barPercent, percent, 1);
 }
 
 QStringList UploadFixture::alertTitles()

@@ -61,8 +61,8 @@ protected:
     // A clip record with a small movie file and a thumbnail in the Library folder.
     RenderedRecord* makeClip(const QByteArray& movieBytes = QByteArray(64 * 1024, 'm'));
     // Waits for the progress panel over the top screen to say "Uploading Progress N%"
-    // and answers N and its bar's share in percent; {-1, -1} when it never does.
-    std::pair<int, int> partProgress();
+    // and checks that N is below 100 and its bar shows the same share.
+    void expectPartProgress();
     // Points the gallery setting at a loopback port nobody listens on.
     void pointAtClosedPort();
     // Every settings file of the test home, read whole.

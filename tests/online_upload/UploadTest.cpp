@@ -192,10 +192,7 @@ TEST_F(UploadTest, PartOfTheMovieSentShowsItsShareInTextAndBar)
     server.pauseReading(true);  // the movie stalls part of the way
     MorvikUploadViewController* screen = openUpload(77, QByteArray(32 * 1024 * 1024, 'm'));
     startUpload(screen);
-    const auto [percent, bar] = partProgress();
-    EXPECT_GE(percent, 0);
-    EXPECT_LT(percent, 100);
-    EXPECT_NEAR(bar, percent, 1);
+    expectPartProgress();
     screen->progressPanel()->firstButton()->click();
     server.pauseReading(false);
 }

@@ -70,6 +70,14 @@ protected:
         client.enqueueOperation(operation);
     }
 
+    QString writeMovie(qint64 size)
+    {
+        QFile movie(dir.filePath(QStringLiteral("clip%1.mp4").arg(size)));
+        EXPECT_TRUE(movie.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(movie.resize(size));
+        return movie.fileName();
+    }
+
     void dripFor(platform::ManualClock& clock, double seconds)
     {
         ASSERT_TRUE(testing_support::advanceWhileDripping(clock, server, seconds, [&] { return ending.ended; }, step));
@@ -101,13 +109,10 @@ TEST_F(TransferLimitsTest, ADrippingAnswerEndsAtTheDeadline)
 TEST_F(TransferLimitsTest, AnUploadsDeadlineGrowsWithItsFile)
 {
     const qint64 size = 2 * 1024 * 1024;
-    QFile movie(dir.filePath(QStringLiteral("clip.mp4")));
-    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(movie.resize(size));
-    movie.close();
+    const QString movie = writeMovie(size);
     platform::ManualClock clock;
     server.setAnswer("/upload/galleryUploadiOS.php", {QByteArrayLiteral("4"), 200, {}, false, {}, qint64(1) << 40, dripMs});
-    upload(movie.fileName());
+    upload(movie);
     // The file's share of the deadline: its size at the lowest rate worth waiting for.
     const double deadline = TransferLimits::deadlineFor(size);
     EXPECT_GE(deadline, TransferLimits::baseDeadline + double(size) / TransferLimits::minimumUploadRate);
@@ -123,15 +128,12 @@ TEST_F(TransferLimitsTest, AnOversizedAnswerIsRefusedWhileItComes)
     const qint64 flood = 8 * TransferLimits::maxAnswerBytes;
     server.setAnswer("/flood", {QByteArrayLiteral("["), 200, {}, false, {}, flood});
     server.setAnswer("/upload/galleryUploadiOS.php", {QByteArrayLiteral("["), 200, {}, false, {}, flood});
-    QFile movie(dir.filePath(QStringLiteral("small.mp4")));
-    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
-    movie.write("movie");
-    movie.close();
+    const QString movie = writeMovie(5);
     for (const bool throughTheClient : {false, true}) {
         ending = {};
         const qint64 streamedBefore = server.streamedBytes();
         if (throughTheClient)
-            upload(movie.fileName());
+            upload(movie);
         else
             post("/flood");
         ASSERT_TRUE(waitUntil([&] { return ending.ended; }));
@@ -149,14 +151,11 @@ TEST_F(TransferLimitsTest, NoBodyFollowsARedirectToAnotherOrigin)
     const QByteArray location = "Location: " + elsewhere.baseUrl().toEncoded() + "/upload/login.php";
     server.setAnswer("/upload/login.php", {{}, 307, {}, false, {location}});
     server.setAnswer("/upload/galleryUploadiOS.php", {{}, 307, {}, false, {location}});
-    QFile movie(dir.filePath(QStringLiteral("small.mp4")));
-    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
-    movie.write("movie");
-    movie.close();
+    const QString movie = writeMovie(5);
     for (const bool throughTheClient : {false, true}) {
         ending = {};
         if (throughTheClient)
-            upload(movie.fileName());
+            upload(movie);
         else
             post("/upload/login.php");
         ASSERT_TRUE(waitUntil([&] { return ending.ended; }));
