@@ -162,7 +162,8 @@ void MorvikVimeoUploadViewController::serviceFailed()
 
 void MorvikVimeoUploadViewController::dropSigner()
 {
-    if (platform::net::OAuthSigner* signer = m_signedAuth)
+    // Ours only: a signer handed in with setSignedAuth belongs to whoever made it.
+    if (platform::net::OAuthSigner* signer = m_signedAuth; signer && signer->parent() == this)
         signer->deleteLater();
     m_signedAuth = nullptr;
 }
