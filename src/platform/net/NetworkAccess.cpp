@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
-#include <algorithm>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/dispatch/Clock.h"
 
@@ -29,27 +29,18 @@ public:
             trip(QNetworkReply::TimeoutError, QStringLiteral("The request did not end within %1 s.").arg(deadline));
         });
         armSilence();
+        // An answer that says it is too large is refused before it comes.
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-            QNetworkReply* answering = m_reply;
-            // An answer that says it is too large is refused before it comes.
-            if (answering && answering->header(QNetworkRequest::ContentLengthHeader).toLongLong() >
-                                 TransferLimits::maxAnswerBytes) {
-                const NetworkError tooLarge = answerTooLarge();
-                trip(tooLarge.code, tooLarge.description);
-                return;
-            }
-            armSilence();
+            const QNetworkReply* answering = m_reply;
+            if (answering && !refusedAt(answering->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+                armSilence();
         });
         // Every piece of the answer is a sign of the server. Progress signals come at
         // most ten times a second, too seldom to stop an answer while it comes.
         connect(reply, &QNetworkReply::readyRead, this, [this] {
-            QNetworkReply* answering = m_reply;
-            if (answering && answering->bytesAvailable() > TransferLimits::maxAnswerBytes) {
-                const NetworkError tooLarge = answerTooLarge();
-                trip(tooLarge.code, tooLarge.description);
-                return;
-            }
-            armSilence();
+            const QNetworkReply* answering = m_reply;
+            if (answering && !refusedAt(answering->bytesAvailable()))
+                armSilence();
         });
         // A body still going out is progress; its end is not a sign of the server.
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
@@ -69,6 +60,16 @@ private:
         m_silenceTimer = clock.schedule(m_silence, this, [this] {
             trip(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
         });
+    }
+
+    // Ends the reply when an answer of `bytes` is past the limit.
+    bool refusedAt(qint64 bytes)
+    {
+        if (bytes <= TransferLimits::maxAnswerBytes)
+            return false;
+        const NetworkError tooLarge = answerTooLarge();
+        trip(tooLarge.code, tooLarge.description);
+        return true;
     }
 
     void stopTimers()

@@ -7,7 +7,6 @@
 
 #include "platform/net/NetworkAccess.h"
 
-
 namespace platform::net {
 
 namespace {
