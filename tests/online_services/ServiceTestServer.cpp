@@ -7,7 +7,7 @@ namespace testing_support {
 
 namespace {
 
-// Small enough that a paused server stops the client soon.
+// While stalling: small enough that a client's large body stops part of the way.
 constexpr qint64 readBufferSize = 256 * 1024;
 
 }  // namespace
@@ -47,6 +47,9 @@ QList<ServiceRequest> ServiceTestServer::requestsTo(const QByteArray& path) cons
 void ServiceTestServer::stallBodiesAfter(qint64 bytes)
 {
     m_stallAfter = bytes;
+    // Unbounded unless stalling: a bounded buffer slows the reading of a large body.
+    for (QTcpSocket* socket : m_connections.keys())
+        socket->setReadBufferSize(bytes >= 0 ? readBufferSize : 0);
     if (bytes >= 0)
         return;
     for (QTcpSocket* socket : m_connections.keys())
@@ -56,7 +59,7 @@ void ServiceTestServer::stallBodiesAfter(qint64 bytes)
 void ServiceTestServer::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        socket->setReadBufferSize(readBufferSize);
+        socket->setReadBufferSize(m_stallAfter >= 0 ? readBufferSize : 0);
         m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

@@ -13,7 +13,7 @@ namespace testing_support {
 
 namespace {
 
-// Small enough that a paused server stops the client soon.
+// While paused: small enough that a client's large body stops part of the way.
 constexpr qint64 readBufferSize = 256 * 1024;
 
 }  // namespace
@@ -95,6 +95,9 @@ QJsonObject GalleryTestServer::entry(int id, const QString& title, const QString
 void GalleryTestServer::pauseReading(bool paused)
 {
     m_readingPaused = paused;
+    // Unbounded unless paused: a bounded buffer slows the reading of a large body.
+    for (QTcpSocket* socket : m_buffers.keys())
+        socket->setReadBufferSize(paused ? readBufferSize : 0);
     if (paused)
         return;
     for (QTcpSocket* socket : m_buffers.keys())
@@ -104,7 +107,7 @@ void GalleryTestServer::pauseReading(bool paused)
 void GalleryTestServer::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        socket->setReadBufferSize(readBufferSize);
+        socket->setReadBufferSize(m_readingPaused ? readBufferSize : 0);
         m_buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
