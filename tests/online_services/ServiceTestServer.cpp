@@ -112,10 +112,14 @@ void ServiceTestServer::readFrom(QTcpSocket* socket)
     while (socket->bytesAvailable() > 0) {
         if (m_stallAfter >= 0 && connection.request.bodySize >= m_stallAfter)
             return;
-        const QByteArray chunk = socket->read(1 << 20);
         ServiceRequest& request = connection.request;
-        if (request.body.size() < keptBodyLimit)
-            request.body += chunk.left(keptBodyLimit - request.body.size());
+        // Past what is kept, the body is only counted: skipped, never copied.
+        if (request.body.size() >= keptBodyLimit) {
+            request.bodySize += socket->skip(socket->bytesAvailable());
+            continue;
+        }
+        const QByteArray chunk = socket->read(1 << 20);
+        request.body += chunk.left(keptBodyLimit - request.body.size());
         request.bodySize += chunk.size();
     }
     if (connection.request.bodySize < connection.expected)
