@@ -41,7 +41,7 @@ int runChild(const QString& server, const QString& movie)
         status = text == QLatin1String("42") ? 0 : 1;
         QCoreApplication::exit(status);
     });
-    request.onFailure([&](const QString& description) {
+    request.onFailure([&](const QString& description, int) {
         std::fprintf(stderr, "bench_upload: the upload failed: %s\n", qPrintable(description));
         QCoreApplication::exit(1);
     });

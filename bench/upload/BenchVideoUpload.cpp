@@ -50,6 +50,8 @@ struct ExitOnEnd : MorvikVimeoUploadSequenceDelegate {
     void showUploadProgress(double) override {}
     void handleErrorWithText(const std::optional<QString>&) override { QCoreApplication::exit(1); }
     void showSuccessAlert() override { QCoreApplication::exit(0); }
+    void authorisationRefused() override { QCoreApplication::exit(1); }
+    void serviceFailed() override { QCoreApplication::exit(1); }
 };
 
 int vimeoChild(const QUrl& base, const QString& movie)

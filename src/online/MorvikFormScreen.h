@@ -25,6 +25,8 @@ public:
     static constexpr QSize portraitCanvas{320, 460};
     static constexpr QSize landscapeCanvas{480, 300};
     static constexpr int barHeight = 44;
+    // What a form says when the server answered with a failure status.
+    static constexpr const char* serverErrorText = "The server had a problem, please try again later";
 
     QLabel* navItem() const { return m_navItem; }
     QPushButton* backButton() const { return m_backButton; }

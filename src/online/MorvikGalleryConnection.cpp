@@ -40,9 +40,24 @@ void MorvikGalleryConnection::didFailWithError(platform::net::UrlConnection&, co
     connectionFailed(error);
 }
 
-void MorvikGalleryConnection::didFinishLoading(platform::net::UrlConnection&)
+void MorvikGalleryConnection::didFinishLoading(platform::net::UrlConnection& connection)
 {
     m_connection = nullptr;
+    const int status = connection.statusCode();
+    // The answer's size and status are logged; its text may be anything the server sent.
+    platform::log(QStringLiteral("Answer of %1 bytes, status %2").arg(m_responseData.size()).arg(status));
+    if (status < 200 || status > 299) {
+        if (logsFailures())
+            platform::log(QStringLiteral("connection error"));
+        serverFailed(status);
+        return;
+    }
     platform::log(QStringLiteral("connection success"));
     answerReceived(m_responseData);
+}
+
+void MorvikGalleryConnection::serverFailed(int statusCode)
+{
+    connectionFailed(platform::net::NetworkError{QNetworkReply::UnknownServerError,
+                                                 QStringLiteral("The server answered with status %1").arg(statusCode)});
 }

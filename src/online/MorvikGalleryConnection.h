@@ -12,7 +12,8 @@
 // What the gallery server's requesters sent through a URL connection share: the form
 // POST to a path of the gallery server, the answer buffer (emptied on each response),
 // the log lines of the connection's life, and one request at a time: a new request
-// cancels the running one, so two answers are never mixed. Made with std::make_shared;
+// cancels the running one, so two answers are never mixed. An answer with a status
+// outside 200-299 is the server's failure, never read as an answer. Made with std::make_shared;
 // a running connection keeps its requester alive. Main thread.
 class MorvikGalleryConnection : public platform::net::UrlConnectionDelegate,
                                 public std::enable_shared_from_this<MorvikGalleryConnection> {
@@ -39,6 +40,9 @@ protected:
     virtual void answerReceived(const QByteArray& answer) = 0;
     // The connection failed (the error) or could not be made (nothing).
     virtual void connectionFailed(const std::optional<platform::net::NetworkError>& error) = 0;
+    // The server answered with a status outside 200-299: a failed connection unless
+    // the requester tells it apart.
+    virtual void serverFailed(int statusCode);
     // Whether a failure logs "connection error".
     virtual bool logsFailures() const { return true; }
 

@@ -179,8 +179,9 @@ bool MorvikGalleryOnlineController::shouldAutorotateToInterfaceOrientation(platf
 
 void MorvikGalleryOnlineController::dataReceived(const std::optional<MorvikGalleryOnlineEntries>& entries)
 {
+    // An answer that is no list is the server's failure, not an empty gallery.
     if (m_messageLabel)
-        m_messageLabel->clear();
+        m_messageLabel->setText(entries ? QString() : platform::localized(connectionMessage));
     if (QProgressBar* loading = m_loadingView)
         loading->hide();
     // The rows the open menu was made for are gone.

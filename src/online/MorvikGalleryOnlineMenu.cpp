@@ -134,6 +134,8 @@ void MorvikGalleryOnlineMenu::rateProject(const MorvikGalleryOnlineEntry& chosen
     MorvikWidgetOnlineRating* panel = MorvikWidgetOnlineRating::create();
     if (!panel)
         return;
+    // The vote goes to this clip, whatever the list shows by the time it is confirmed.
+    m_ratedClipId = chosen.galleryId();
     panel->setDelegate(this);
     panel->thumbView()->setImageURL(MorvikGalleryServer::thumbnailUrl(chosen.filename));
     QWidget* host = m_parentController->galleryView();
@@ -143,10 +145,9 @@ void MorvikGalleryOnlineMenu::rateProject(const MorvikGalleryOnlineEntry& chosen
 
 void MorvikGalleryOnlineMenu::onlineRatingCallback(int rating)
 {
-    const std::optional<MorvikGalleryOnlineEntry> chosen = entry();
-    if (!chosen)
+    if (!m_ratedClipId)
         return;
     auto request = MorvikGalleryRatingRequest::create();
     request->setOnlineMenu(this);
-    request->postRatingForId(chosen->galleryId(), rating);
+    request->postRatingForId(*m_ratedClipId, rating);
 }

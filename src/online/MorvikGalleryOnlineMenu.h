@@ -50,5 +50,7 @@ private:
     void rateProject(const MorvikGalleryOnlineEntry& entry);
 
     int m_selectedRow = 0;
+    // The clip the star panel was opened for.
+    std::optional<int> m_ratedClipId;
     QPointer<MorvikGalleryOnlineController> m_parentController;
 };

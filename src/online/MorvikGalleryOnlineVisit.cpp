@@ -14,5 +14,6 @@ void MorvikGalleryOnlineVisit::postVisitForId(int galleryId)
 
 void MorvikGalleryOnlineVisit::answerReceived(const QByteArray& answer)
 {
-    platform::log(QStringLiteral("FADsA %1").arg(QString::fromUtf8(answer)));
+    // Its size only: the server's text may be a whole page.
+    platform::log(QStringLiteral("FADsA %1 bytes").arg(answer.size()));
 }

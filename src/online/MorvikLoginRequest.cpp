@@ -24,3 +24,9 @@ void MorvikLoginRequest::connectionFailed(const std::optional<platform::net::Net
     if (MorvikLoginViewController* screen = m_screen)
         screen->loginFailed();
 }
+
+void MorvikLoginRequest::serverFailed(int)
+{
+    if (MorvikLoginViewController* screen = m_screen)
+        screen->loginServerFailed();
+}

@@ -20,6 +20,7 @@ public:
 protected:
     void answerReceived(const QByteArray& answer) override;
     void connectionFailed(const std::optional<platform::net::NetworkError>& error) override;
+    void serverFailed(int statusCode) override;
 
 private:
     explicit MorvikLoginRequest(MorvikLoginViewController* screen) : m_screen(screen) {}

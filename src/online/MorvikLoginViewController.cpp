@@ -12,6 +12,8 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/services/Keychain.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopPanel.h"
+#include "widgets/MorvikWidgetToast.h"
 
 namespace {
 
@@ -141,6 +143,12 @@ void MorvikLoginViewController::loginFailed()
         m_feedbackLabel->setText(platform::localized("Couldn't estabilish a connection"));
 }
 
+void MorvikLoginViewController::loginServerFailed()
+{
+    if (m_feedbackLabel)
+        m_feedbackLabel->setText(platform::localized(serverErrorText));
+}
+
 void MorvikLoginViewController::loginAnswered(int value)
 {
     platform::log(QStringLiteral("Response is %1").arg(value));
@@ -155,13 +163,15 @@ void MorvikLoginViewController::loginAnswered(int value)
     if (m_feedbackLabel)
         m_feedbackLabel->setText(platform::localized("Processing ..."));
     rememberCredentials(m_storeCheck && m_storeCheck->isChecked());
+    // Only over this screen: an answer that arrives under another one (the sign-up)
+    // must not cover it.
+    platform::NavigationController* navigation = navigationController();
+    if (!navigation || navigation->topViewController() != this)
+        return;
     auto* upload = new MorvikUploadViewController;
     upload->setLoggedId(value);
     upload->setRenderedData(m_renderedData);
-    if (platform::NavigationController* navigation = navigationController())
-        navigation->pushViewController(upload, true);
-    else
-        delete upload;
+    navigation->pushViewController(upload, true);
 }
 
 void MorvikLoginViewController::rememberCredentials(bool remember)
@@ -170,11 +180,34 @@ void MorvikLoginViewController::rememberCredentials(bool remember)
     const QString item = QString::fromLatin1(passwordItem);
     if (remember) {
         settings.setString(m_usernameField ? m_usernameField->text() : QString(), QString::fromLatin1(usernameKey));
-        platform::Keychain::writePassword(item, m_passwordField ? m_passwordField->text() : QString());
+        platform::Keychain::writePassword(item, m_passwordField ? m_passwordField->text() : QString(),
+                                          [self = QPointer<MorvikLoginViewController>(this)](
+                                              platform::Keychain::Outcome outcome) {
+                                              if (outcome != platform::Keychain::Outcome::Done && self)
+                                                  self->passwordNotRemembered();
+                                          });
     } else {
         settings.setString(QString(), QString::fromLatin1(usernameKey));
         platform::Keychain::deletePassword(item);
     }
+}
+
+void MorvikLoginViewController::passwordNotRemembered()
+{
+    // Once a run: a desktop without a keychain stays without one.
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    platform::log(QStringLiteral("The password cannot be remembered on this desktop: no keychain took it"));
+    platform::NavigationController* navigation = navigationController();
+    platform::ViewController* shown = navigation ? navigation->topViewController() : nullptr;
+    MorvikWidgetToast* toast = MorvikWidgetToast::initWithStyle(1);
+    if (!toast)
+        return;
+    toast->messageLabel()->setText(platform::localized("The password cannot be remembered on this desktop"));
+    toast->setShowInterval(MorvikWidgetToast::defaultShowInterval);
+    platform::addSubview(shown ? shown->view() : view(), toast);
 }
 
 void MorvikLoginViewController::signupButtonTapped()

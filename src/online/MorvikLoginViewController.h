@@ -15,7 +15,7 @@ class RenderedRecord;
 // "Remember credentials" the user name goes into the settings ("usernameMorvik") and
 // the password into the keychain ("passwordMorvik"), and the next log-in screen comes
 // filled in; without it both are forgotten. The password is never in the settings
-// and never logged.
+// and never logged; where no keychain takes it, the screen says so once a run.
 class MorvikLoginViewController : public MorvikFormScreen {
     Q_OBJECT
 public:
@@ -48,9 +48,11 @@ public:
     void navigationHeaderTapped() override;
     void checkLoginForUsername(const QString& username, const QString& password);
 
-    // The server's answer, read as an integer, and a failed connection.
+    // The server's answer, read as an integer, a failed connection, and an answer
+    // with a failure status.
     void loginAnswered(int value);
     void loginFailed();
+    void loginServerFailed();
 
     void viewDidLoad() override;
 
@@ -62,6 +64,8 @@ private:
     void fillRememberedCredentials();
     void rememberedCredentialsRead(const QString& username, const std::optional<QString>& password);
     void rememberCredentials(bool remember);
+    // No keychain took the password: said once a run.
+    void passwordNotRemembered();
 
     RenderedRecord* m_renderedData = nullptr;
     std::shared_ptr<MorvikLoginRequest> m_request;

@@ -20,11 +20,7 @@ namespace {
 
 constexpr int shortest = 3;
 
-struct Answer {
-    const char* status;
-    const char* title;
-    const char* message;
-};
+using Answer = MorvikSignupViewController::Answer;
 
 Answer answerFor(int value)
 {
@@ -185,8 +181,8 @@ void MorvikSignupViewController::registerAccount()
         if (!self)
             return;
         if (answer.statusCode < 200 || answer.statusCode > 299) {
-            platform::log(QStringLiteral("Failure"));
-            self->answerReceived(0);
+            platform::log(QStringLiteral("Failure: the server answered with status %1").arg(answer.statusCode));
+            self->serverFailed();
             return;
         }
         const int value = MorvikGalleryAnswers::readInteger(answer.text());
@@ -203,7 +199,17 @@ void MorvikSignupViewController::registerAccount()
 
 void MorvikSignupViewController::answerReceived(int value)
 {
-    const Answer answer = answerFor(value);
+    showAnswer(value, answerFor(value));
+}
+
+void MorvikSignupViewController::serverFailed()
+{
+    // Not "could not register": the server did not get as far as answering.
+    showAnswer(0, {"Please try again !", "Server error", serverErrorText});
+}
+
+void MorvikSignupViewController::showAnswer(int value, const Answer& answer)
+{
     setFeedback(answer.status ? platform::localized(answer.status) : QString());
     MorvikWidgetAlert* alert = MorvikWidgetAlert::initWithStyle(0);
     if (!alert)

@@ -16,6 +16,14 @@ public:
     static constexpr int fieldLimit = 20;
     enum ButtonTag { Signup = 1, Cancel = -1 };
 
+    // What the screen says to one outcome: status line, alert title and message
+    // (none: the welcome text).
+    struct Answer {
+        const char* status;
+        const char* title;
+        const char* message;
+    };
+
     explicit MorvikSignupViewController(QObject* parent = nullptr);
     ~MorvikSignupViewController() override;
 
@@ -45,6 +53,9 @@ protected:
 private:
     bool checkFields();
     void answerReceived(int value);
+    // The server answered with a failure status: no account was looked at.
+    void serverFailed();
+    void showAnswer(int value, const Answer& answer);
     void setFeedback(const QString& text);
 
     QPointer<QLineEdit> m_usernameInput;

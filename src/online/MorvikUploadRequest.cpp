@@ -50,16 +50,16 @@ void MorvikUploadRequest::answered(const platform::net::HttpAnswer& answer)
 {
     m_operation = nullptr;
     if (answer.statusCode < 200 || answer.statusCode > 299) {
-        failed(QStringLiteral("The server answered with status %1").arg(answer.statusCode));
+        failed(QStringLiteral("The server answered with status %1").arg(answer.statusCode), answer.statusCode);
         return;
     }
     if (m_answer)
         m_answer(answer.text());
 }
 
-void MorvikUploadRequest::failed(const QString& description)
+void MorvikUploadRequest::failed(const QString& description, int statusCode)
 {
     m_operation = nullptr;
     if (m_failure)
-        m_failure(description);
+        m_failure(description, statusCode);
 }

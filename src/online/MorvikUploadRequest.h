@@ -31,7 +31,8 @@ public:
     };
     using Progress = std::function<void(double fraction)>;
     using Answer = std::function<void(const QString& text)>;
-    using Failure = std::function<void(const QString& description)>;
+    // `statusCode`: the server's failure status, 0 when no answer came.
+    using Failure = std::function<void(const QString& description, int statusCode)>;
 
     MorvikUploadRequest(platform::net::HttpClient& client, const Clip& clip, QObject* parent = nullptr);
     ~MorvikUploadRequest() override;
@@ -46,7 +47,7 @@ public:
 
 private:
     void answered(const platform::net::HttpAnswer& answer);
-    void failed(const QString& description);
+    void failed(const QString& description, int statusCode = 0);
 
     platform::net::HttpClient& m_client;
     Clip m_clip;

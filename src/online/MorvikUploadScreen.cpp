@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/core/Localize.h"
+#include "platform/core/Log.h"
+#include "platform/core/Secrets.h"
 #include "platform/device/IdleTimer.h"
 #include "platform/ui/PopPanel.h"
 #include "widgets/MorvikWidgetAlert.h"
@@ -93,6 +95,35 @@ MorvikWidgetAlert* MorvikUploadScreen::makeAlert(int style, const char* title, c
 void MorvikUploadScreen::showFailedAlert()
 {
     makeAlert(0, "Upload Failed", "A error ocurred when uploading, please try again");
+}
+
+void MorvikUploadScreen::showServerErrorAlert()
+{
+    makeAlert(0, "Upload Failed", serverErrorText);
+}
+
+bool MorvikUploadScreen::checkServiceKeys(const char* service, const QStringList& names)
+{
+    QStringList missing;
+    for (const QString& name : names) {
+        if (platform::Secrets::value(name).isEmpty())
+            missing.append(name);
+    }
+    if (missing.isEmpty())
+        return true;
+    QStringList variables;
+    for (const QString& name : std::as_const(missing))
+        variables.append(QStringLiteral("MORVIK_") + name.toUpper());  // as Secrets reads them
+    platform::log(QStringLiteral("%1 uploads need %2, which is not set")
+                      .arg(QString::fromLatin1(service), missing.join(QLatin1String(", "))));
+    MorvikWidgetAlert* alert = makeAlert(0, "Service key missing", "");
+    if (alert)
+        alert->messageLabel()->setText(
+            platform::localized("%1 uploads need the setting %2: set it as the environment variable %3 or in the [keys] "
+                                "group of %4")
+                .arg(QString::fromLatin1(service), missing.join(QLatin1String(" and ")),
+                     variables.join(QLatin1String(" and ")), platform::Secrets::configFilePath()));
+    return false;
 }
 
 void MorvikUploadScreen::progressDismissedWithCode(int code, int buttonCode)

@@ -47,6 +47,11 @@ protected:
     // The panel closes and the idle timer comes back on.
     void finishUpload();
     void showFailedAlert();
+    // "Upload Failed" for a server that answered with a failure status.
+    void showServerErrorAlert();
+    // When one of the service keys `names` is not configured: says which and where
+    // they go, in an alert, and answers false.
+    bool checkServiceKeys(const char* service, const QStringList& names);
     // An alert over the screen, shown on a later pass of the main loop.
     MorvikWidgetAlert* makeAlert(int style, const char* title, const char* message);
     // "Upload Complete" with `message` and a "Great !" button, answered with code 5.

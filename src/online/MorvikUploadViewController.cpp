@@ -126,7 +126,8 @@ void MorvikUploadViewController::startUploadHandler()
         showUploadProgress(fraction);
     });
     request->onAnswer([this](const QString& text) { answerReceived(text); });
-    request->onFailure([this](const QString& description) { failureReceived(description); });
+    request->onFailure(
+        [this](const QString& description, int statusCode) { failureReceived(description, statusCode != 0); });
     m_request = request;
     request->start();
 }
@@ -151,14 +152,17 @@ void MorvikUploadViewController::answerReceived(const QString& text)
     showSuccessAlert();
 }
 
-void MorvikUploadViewController::failureReceived(const QString& description)
+void MorvikUploadViewController::failureReceived(const QString& description, bool serverError)
 {
     platform::log(QStringLiteral("Failure %1").arg(description));
     finishUpload();
     if (m_request)
         m_request->deleteLater();
     m_request = nullptr;
-    showFailedAlert();
+    if (serverError)
+        showServerErrorAlert();
+    else
+        showFailedAlert();
 }
 
 void MorvikUploadViewController::cancelUpload()

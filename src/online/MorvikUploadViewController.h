@@ -49,7 +49,7 @@ protected:
 
 private:
     void answerReceived(const QString& text);
-    void failureReceived(const QString& description);
+    void failureReceived(const QString& description, bool serverError);
     void shareUploadedPage();
 
     int m_loggedId = 0;

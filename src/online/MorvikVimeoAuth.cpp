@@ -13,6 +13,15 @@ namespace MorvikVimeoAuth {
 
 using platform::Keychain::Outcome;
 
+platform::net::OAuthSigner* newSigner(QObject* owner)
+{
+    auto* signer = new platform::net::OAuthSigner(
+        platform::Secrets::value(QString::fromLatin1(MorvikVimeoService::consumerKeyName)),
+        platform::Secrets::value(QString::fromLatin1(MorvikVimeoService::consumerSecretName)), owner);
+    signer->setServiceProvider(QStringLiteral("Vimeo"));
+    return signer;
+}
+
 void vimeoAuth(QObject* owner, std::function<void(platform::net::OAuthSigner*)> done)
 {
     const QString tokenItem = QString::fromLatin1(MorvikVimeoService::tokenItem);
@@ -24,10 +33,7 @@ void vimeoAuth(QObject* owner, std::function<void(platform::net::OAuthSigner*)> 
                 QObject* alive = guard.data();
                 if (!alive)
                     return;
-                auto* signer = new platform::net::OAuthSigner(
-                    platform::Secrets::value(QString::fromLatin1(MorvikVimeoService::consumerKeyName)),
-                    platform::Secrets::value(QString::fromLatin1(MorvikVimeoService::consumerSecretName)), alive);
-                signer->setServiceProvider(QStringLiteral("Vimeo"));
+                platform::net::OAuthSigner* signer = newSigner(alive);
                 if (token && secret)
                     signer->setTokenCredentials(*token, *secret);
                 done(signer);
@@ -46,6 +52,12 @@ void storeToken(const platform::net::OAuthSigner& signer, std::function<void(boo
     };
     platform::Keychain::writePassword(QString::fromLatin1(MorvikVimeoService::tokenItem), signer.token(), written);
     platform::Keychain::writePassword(QString::fromLatin1(MorvikVimeoService::secretItem), signer.tokenSecret(), written);
+}
+
+void forgetToken()
+{
+    platform::Keychain::deletePassword(QString::fromLatin1(MorvikVimeoService::tokenItem));
+    platform::Keychain::deletePassword(QString::fromLatin1(MorvikVimeoService::secretItem));
 }
 
 }  // namespace MorvikVimeoAuth

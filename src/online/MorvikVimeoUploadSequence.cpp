@@ -68,7 +68,15 @@ bool MorvikVimeoUploadSequence::failed(const ServiceAnswer& answer)
         return false;
     const QString why = answer.error ? answer.error->description : QStringLiteral("HTTP status %1").arg(answer.statusCode);
     platform::log(QStringLiteral("error %1").arg(why));
-    fail(std::nullopt);
+    if (!answer.error && answer.statusCode == 401) {
+        m_current = nullptr;
+        m_delegate->authorisationRefused();
+    } else if (!answer.error && answer.statusCode >= 500) {
+        m_current = nullptr;
+        m_delegate->serviceFailed();
+    } else {
+        fail(std::nullopt);
+    }
     return true;
 }
 
@@ -106,6 +114,13 @@ void MorvikVimeoUploadSequence::getTicketFetcher(const ServiceAnswer& answer)
     platform::net::OAuthSigner* signer = m_signer.data();
     auto movie = std::make_unique<QFile>(m_clip.moviePath);
     if (endpoint.isEmpty() || m_ticketId.isEmpty() || !signer || !movie->open(QIODevice::ReadOnly)) {
+        fail(std::nullopt);
+        return;
+    }
+    // The signed movie never goes out in the clear.
+    if (!platform::net::isSafeForCredentials(endpoint)) {
+        platform::log(QStringLiteral("The upload address %1 is not https; nothing was sent")
+                          .arg(endpoint.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
         fail(std::nullopt);
         return;
     }

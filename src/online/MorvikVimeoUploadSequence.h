@@ -26,12 +26,17 @@ public:
     virtual void handleErrorWithText(const std::optional<QString>& text) = 0;
     // The panel goes, the idle timer comes back on, "Upload Complete".
     virtual void showSuccessAlert() = 0;
+    // The service refused the signer's token (revoked, expired); the sequence has ended.
+    virtual void authorisationRefused() = 0;
+    // The service answered with a failure of its own (5xx); the sequence has ended.
+    virtual void serviceFailed() = 0;
 };
 
 // The chain of signed calls that puts a movie on a Vimeo account: quota, ticket, the
 // movie streamed from its file, completion, title and description, one at a time on
 // the main thread. Every call is the current request while it runs, so cancel() stops
-// whichever is in flight.
+// whichever is in flight. The movie goes only to an https address (or one on this
+// machine); a refused token and a failing service are told apart from other failures.
 class MorvikVimeoUploadSequence : public QObject {
     Q_OBJECT
 public:

@@ -52,6 +52,13 @@ void MorvikVimeoUploadViewController::viewDidLoad()
         m_descInput->setPlaceholderText(platform::localized("A small description that can contain multiple lines"));
     m_clip = MorvikClipForm::load(renderedData());
     m_sequence.setServiceBase(MorvikVimeoService::baseUrl(platform::UserDefaults::standard()));
+    hasConsumerKeys();
+}
+
+bool MorvikVimeoUploadViewController::hasConsumerKeys()
+{
+    return checkServiceKeys("Vimeo", {QString::fromLatin1(MorvikVimeoService::consumerKeyName),
+                                      QString::fromLatin1(MorvikVimeoService::consumerSecretName)});
 }
 
 void MorvikVimeoUploadViewController::placeControls(bool portrait)
@@ -77,7 +84,7 @@ void MorvikVimeoUploadViewController::startUploadHandler()
         setFeedback(platform::localized("Please type a valid description"));
         return;
     }
-    if (m_sequence.isRunning() || m_signingIn)
+    if (m_sequence.isRunning() || m_signingIn || !hasConsumerKeys())
         return;
     if (m_signedAuth)
         getQuotaHandler();
@@ -92,33 +99,73 @@ void MorvikVimeoUploadViewController::beginOAuth()
         m_signedAuth = signer;
         if (signer->hasToken()) {
             m_signingIn = false;
+            m_tokenJustGranted = false;
             getQuotaHandler();
             return;
         }
-        auto* signIn = new MorvikVimeoSignInViewController(signer, MorvikVimeoService::baseUrl(platform::UserDefaults::standard()));
-        connect(signIn, &MorvikVimeoSignInViewController::finishedWithAuth, this,
-                &MorvikVimeoUploadViewController::viewControllerFinishedWithAuth);
-        if (platform::NavigationController* navigation = navigationController()) {
-            navigation->pushViewController(signIn, true);
-            emit signInShown();
-        } else {
-            delete signIn;
-            viewControllerFinishedWithAuth(false, QStringLiteral("No navigation to show the sign-in in"));
-        }
+        showSignIn(signer);
     });
+}
+
+void MorvikVimeoUploadViewController::showSignIn(platform::net::OAuthSigner* signer)
+{
+    m_signingIn = true;
+    auto* signIn = new MorvikVimeoSignInViewController(signer, MorvikVimeoService::baseUrl(platform::UserDefaults::standard()));
+    connect(signIn, &MorvikVimeoSignInViewController::finishedWithAuth, this,
+            &MorvikVimeoUploadViewController::viewControllerFinishedWithAuth);
+    if (platform::NavigationController* navigation = navigationController()) {
+        navigation->pushViewController(signIn, true);
+        emit signInShown();
+    } else {
+        delete signIn;
+        viewControllerFinishedWithAuth(false, QStringLiteral("No navigation to show the sign-in in"));
+    }
 }
 
 void MorvikVimeoUploadViewController::viewControllerFinishedWithAuth(bool signedIn, const QString& error)
 {
     m_signingIn = false;
     if (!signedIn) {
+        // A token-less signer would fail every later upload: the next one signs in again.
+        dropSigner();
         handleErrorWithText(std::nullopt);
         platform::log(QStringLiteral("Erro %1").arg(error));
         return;
     }
+    m_tokenJustGranted = true;
     if (platform::net::OAuthSigner* signer = m_signedAuth)
         MorvikVimeoAuth::storeToken(*signer);
     getQuotaHandler();
+}
+
+void MorvikVimeoUploadViewController::authorisationRefused()
+{
+    finishUpload();
+    MorvikVimeoAuth::forgetToken();
+    dropSigner();
+    // A token granted moments ago and refused already is not asked for again.
+    if (m_tokenJustGranted) {
+        handleErrorWithText(std::nullopt);
+        return;
+    }
+    platform::log(QStringLiteral("Vimeo refused the stored token; signing in anew"));
+    auto* signer = MorvikVimeoAuth::newSigner(this);
+    m_signedAuth = signer;
+    showSignIn(signer);
+}
+
+void MorvikVimeoUploadViewController::serviceFailed()
+{
+    finishUpload();
+    showServerErrorAlert();
+}
+
+void MorvikVimeoUploadViewController::dropSigner()
+{
+    // Ours only: a signer handed in with setSignedAuth belongs to whoever made it.
+    if (platform::net::OAuthSigner* signer = m_signedAuth; signer && signer->parent() == this)
+        signer->deleteLater();
+    m_signedAuth = nullptr;
 }
 
 void MorvikVimeoUploadViewController::getQuotaHandler()

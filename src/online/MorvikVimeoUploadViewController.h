@@ -15,7 +15,10 @@
 // The Vimeo upload ("ViewUploadVimeo"): a title and a description of several lines
 // (both needed); Start Upload signs the account in once through the browser (the
 // token is kept in the keychain for later runs) and then runs the signed upload
-// sequence under the progress panel.
+// sequence under the progress panel. A stored token the service refuses is removed
+// and the account signed in anew; a failed sign-in leaves no signer behind, so the
+// next Start Upload signs in again. Without the consumer key and secret configured
+// the screen says so and sends nothing.
 class MorvikVimeoUploadViewController : public MorvikUploadScreen, public MorvikVimeoUploadSequenceDelegate {
     Q_OBJECT
 public:
@@ -42,6 +45,8 @@ public:
     void showUploadProgress(double fraction) override;
     void handleErrorWithText(const std::optional<QString>& text) override;
     void showSuccessAlert() override;
+    void authorisationRefused() override;
+    void serviceFailed() override;
 
     void viewDidLoad() override;
 
@@ -56,6 +61,12 @@ protected:
     void lastFieldReturned() override;
 
 private:
+    bool hasConsumerKeys();
+    // Pushes the web sign-in for a signer without a token.
+    void showSignIn(platform::net::OAuthSigner* signer);
+    // The signer in use goes; the next upload starts with a new one.
+    void dropSigner();
+
     MorvikClipForm::Clip m_clip;
     QPointer<QWidget> m_dataContainer;
     QPointer<QLabel> m_thumbView;
@@ -65,4 +76,6 @@ private:
     QPointer<platform::net::OAuthSigner> m_signedAuth;
     MorvikVimeoUploadSequence m_sequence;
     bool m_signingIn = false;
+    // The signer's token came from a sign-in of this screen, not from the keychain.
+    bool m_tokenJustGranted = false;
 };

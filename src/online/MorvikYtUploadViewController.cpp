@@ -22,9 +22,11 @@ using platform::net::YouTubeService;
 namespace {
 
 // The developer key is the user's own configuration, never part of the program.
+const QString developerKeyName = QStringLiteral("youtubedeveloperkey");
+
 QString developerKey()
 {
-    return platform::Secrets::value(QStringLiteral("youtubedeveloperkey"));
+    return platform::Secrets::value(developerKeyName);
 }
 
 }  // namespace
@@ -114,6 +116,7 @@ void MorvikYtUploadViewController::viewDidLoad()
     if (m_loginView)
         m_loginView->hide();
     m_clip = MorvikClipForm::load(renderedData());
+    checkServiceKeys("YouTube", {developerKeyName});
 }
 
 void MorvikYtUploadViewController::placeControls(bool portrait)
@@ -146,7 +149,8 @@ void MorvikYtUploadViewController::startLoginHandler()
         setFeedback(platform::localized("Please type a valid description"));
         return;
     }
-    animateLoginIn();
+    if (checkServiceKeys("YouTube", {developerKeyName}))
+        animateLoginIn();
 }
 
 void MorvikYtUploadViewController::animateLoginIn()
@@ -203,19 +207,26 @@ void MorvikYtUploadViewController::startUploadHandler()
     });
     m_uploadTicket = service.insertEntry(entry, service.uploadUrlForUser(user), this,
                                          [this](platform::net::YouTubeUploadTicket*, const auto& video, const auto& error) {
-                                             finished(video.has_value() && !error.has_value());
+                                             finished(video, error);
                                          });
     showProgressAlert();
 }
 
-void MorvikYtUploadViewController::finished(bool succeeded)
+void MorvikYtUploadViewController::finished(const std::optional<platform::net::YouTubeEntry>& video,
+                                            const std::optional<platform::net::YouTubeError>& error)
 {
     m_uploadTicket = nullptr;
     finishUpload();
-    if (!succeeded) {
+    if (!video || error) {
         platform::log(QStringLiteral("Failed"));
-        makeAlert(0, "Upload Failed",
-                  "A error ocurred when uploading, make sure your credentials are correct and please try again !");
+        if (error)
+            platform::log(error->description);
+        // A service that failed in itself is not told as wrong credentials.
+        if (error && error->statusCode >= 500)
+            showServerErrorAlert();
+        else
+            makeAlert(0, "Upload Failed",
+                      "A error ocurred when uploading, make sure your credentials are correct and please try again !");
         return;
     }
     platform::log(QStringLiteral("Success"));

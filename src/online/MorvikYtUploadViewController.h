@@ -12,6 +12,7 @@
 // and optional keywords; Start Upload opens the credentials panel, whose Upload sends
 // the movie to the account's uploads feed. The user name and password live only in
 // the panel's fields and the run's one service object; nothing of them is stored.
+// Without the developer key configured the screen says so and opens no panel.
 class MorvikYtUploadViewController : public MorvikUploadScreen {
     Q_OBJECT
 public:
@@ -52,7 +53,8 @@ protected:
 
 private:
     void updateUploadEnabled();
-    void finished(bool succeeded);
+    void finished(const std::optional<platform::net::YouTubeEntry>& video,
+                  const std::optional<platform::net::YouTubeError>& error);
 
     MorvikClipForm::Clip m_clip;
     QPointer<QWidget> m_dataContainer;

@@ -73,16 +73,21 @@ struct ListCase {
     const char* name;
     QByteArray answer;
     int status;
-    int entries;  // -1: no list
+    int entries;  // -1: no list, -2: the server's failure
 };
 
 class GalleryListAnswerKindsTest : public GalleryListRequestTest, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(GalleryListAnswerKindsTest, HandsOnAListOrNothing)
+TEST_P(GalleryListAnswerKindsTest, HandsOnAListNothingOrTheServersFailure)
 {
     server.setAnswer(GalleryTestServer::listPath, {GetParam().answer, GetParam().status});
     request->requestGalleryOrderBy(QStringLiteral("visits"), QStringLiteral("desc"));
     ASSERT_TRUE(waitUntil([&] { return listener.answers() == 1; }));
+    if (GetParam().entries == -2) {
+        // A failure status is never read as an answer, whatever its page says.
+        ASSERT_EQ(listener.errors.size(), 1);
+        return;
+    }
     ASSERT_EQ(listener.lists.size(), 1) << "an answer of any kind is data, not an error";
     if (GetParam().entries < 0)
         EXPECT_FALSE(listener.lists.at(0));
@@ -93,7 +98,9 @@ TEST_P(GalleryListAnswerKindsTest, HandsOnAListOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Answers, GalleryListAnswerKindsTest,
     ::testing::Values(ListCase{"emptyArray", "[]", 200, 0}, ListCase{"object", "{\"error\":\"none\"}", 200, -1},
-                      ListCase{"htmlErrorPage", "<html><body>Fatal error</body></html>", 500, -1},
+                      ListCase{"htmlErrorPage", "<html><body>Fatal error</body></html>", 500, -2},
+                      ListCase{"listWithAFailureStatus", "[]", 503, -2},
+                      ListCase{"htmlPageAsAnAnswer", "<html><body>Fatal error</body></html>", 200, -1},
                       ListCase{"nullRating", R"([{"id":"3","rating_avg":null,"filename":"x"}])", 200, 1},
                       ListCase{"empty", "", 200, -1}),
     [](const ::testing::TestParamInfo<ListCase>& param) { return std::string(param.param.name); });
@@ -140,14 +147,17 @@ TEST_F(GalleryListRequestTest, AServerThatNeverAnswersIsAnErrorAfterSixtySeconds
     EXPECT_TRUE(log.contains(QStringLiteral("connection error")));
 }
 
-TEST_F(OnlineFixture, AVisitNobodyKeepsStillLogsItsAnswer)
+TEST_F(OnlineFixture, AVisitNobodyKeepsStillLogsTheSizeOfItsAnswer)
 {
     server.setAnswer(GalleryTestServer::visitPath, {QByteArrayLiteral("visit 12 counted")});
     platform::LogCapture log;
     MorvikGalleryOnlineVisit::create()->postVisitForId(12);
-    ASSERT_TRUE(waitUntil([&] { return !log.lines().filter(QStringLiteral("visit 12 counted")).isEmpty(); }, testing_support::shortBound)) << "the answer was not logged";
-    EXPECT_TRUE(log.contains(QStringLiteral("FADsA visit 12 counted"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("FADsA 16 bytes")); }, testing_support::shortBound));
+    EXPECT_TRUE(log.contains(QStringLiteral("Answer of 16 bytes, status 200")));
     EXPECT_EQ(bodiesTo(GalleryTestServer::visitPath), QList<QByteArray>{"galleryId=12"});
+    // The server's own text stays out of the log.
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QLatin1String("counted"))) << line.toStdString();
 }
 
 TEST_F(OnlineFixture, AFailedVisitIsSilent)

@@ -2,6 +2,8 @@
 #include <limits>
 
 #include "OnlineListFixture.h"
+#include "platform/net/NetworkAccess.h"
+#include "support/DripClock.h"
 #include "platform/core/Log.h"
 #include "widgets/MorvikActionSheet.h"
 
@@ -73,13 +75,14 @@ TEST_F(OnlineListTest, FirstAppearanceFetchesTheNewestFirstAndFillsTheRows)
     EXPECT_EQ(sea->image()->imageURL(), MorvikGalleryServer::thumbnailUrl(QStringLiteral("sea")));
 }
 
-TEST_F(OnlineListTest, AnAnswerThatIsNoListEmptiesTheTableAndTheNextAppearanceFetchesAgain)
+TEST_F(OnlineListTest, AnAnswerThatIsNoListEmptiesTheTableSaysSoAndTheNextAppearanceFetchesAgain)
 {
-    server.setAnswer(GalleryTestServer::listPath, {QByteArrayLiteral("<html>Fatal error</html>"), 500});
+    server.setAnswer(GalleryTestServer::listPath, {QByteArrayLiteral("<html>Fatal error</html>")});
     appear();
     ASSERT_TRUE(waitUntil([&] { return !list->request()->isRunning(); }));
     EXPECT_EQ(list->table()->numberOfRows(0), 0);
-    EXPECT_TRUE(list->messageLabel()->text().isEmpty());
+    // Not an empty gallery: the server failed.
+    EXPECT_EQ(list->messageLabel()->text(), QStringLiteral("It was not possible to estabilish a connection with the server"));
     list->beginAppearanceTransition(false, false);
     list->endAppearanceTransition();
     appear();
@@ -141,6 +144,30 @@ TEST_F(OnlineListTest, AFailedSortKeepsTheListUnderTheConnectionMessage)
     EXPECT_EQ(list->responseArray().size(), 3);
     EXPECT_EQ(list->table()->numberOfRows(0), 3);
     EXPECT_TRUE(shownPanels<MorvikWidgetProgress>().isEmpty());
+}
+
+TEST_F(OnlineListTest, AServerFailureOnRefreshKeepsTheListUnderTheConnectionMessage)
+{
+    showFirstList();
+    server.setAnswer(GalleryTestServer::listPath, {QByteArrayLiteral("<html>Internal error</html>"), 500});
+    list->refreshLastRequest();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(GalleryTestServer::listPath).size() == 2 && !list->request()->isRunning(); }));
+    EXPECT_EQ(list->messageLabel()->text(), QStringLiteral("It was not possible to estabilish a connection with the server"));
+    EXPECT_EQ(list->table()->numberOfRows(0), 3);
+}
+
+TEST_F(OnlineListTest, ADrippingServerEndsTheFetchAtTheDeadline)
+{
+    server.setAnswer(GalleryTestServer::listPath, {QByteArrayLiteral("["), 200, {}, false, {}, qint64(1) << 40, 2});
+    appear();
+    EXPECT_EQ(list->messageLabel()->text(), QStringLiteral("Fetching Gallery Data ..."));
+    const auto ended = [&] { return !list->request()->isRunning(); };
+    const double deadline = platform::net::TransferLimits::baseDeadline;
+    ASSERT_TRUE(testing_support::advanceWhileDripping(clock, server, deadline - 5, ended));
+    EXPECT_EQ(list->messageLabel()->text(), QStringLiteral("Fetching Gallery Data ..."));
+    ASSERT_TRUE(testing_support::advanceWhileDripping(clock, server, 15, ended));
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(list->messageLabel()->text(), QStringLiteral("It was not possible to estabilish a connection with the server"));
 }
 
 TEST_F(OnlineListTest, TouchingTheMenusRowKeepsItAndAnotherRowMovesIt)

@@ -204,4 +204,19 @@ TEST_F(OnlineMenuTest, AFailedVoteClosesTheProgressAndShowsNothing)
     EXPECT_TRUE(alertTitles().isEmpty());
 }
 
+TEST_F(OnlineMenuTest, TheVoteGoesToTheClipThePanelWasOpenedForAfterTheListReorders)
+{
+    MorvikWidgetOnlineRating* panel = rate();
+    ASSERT_TRUE(panel);
+    // A refresh answers while the panel is open, with another clip in the rated row.
+    server.setEntries({GalleryTestServer::entry(9, QStringLiteral("Dune"), QStringLiteral("dune")),
+                       GalleryTestServer::entry(3, QStringLiteral("Sea"), QStringLiteral("sea"))});
+    list->refreshLastRequest();
+    ASSERT_TRUE(waitUntil([&] { return !list->responseArray().isEmpty() && list->responseArray().at(0).id == QStringLiteral("9"); }));
+    panel->stars().at(1)->click();
+    panel->rateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(GalleryTestServer::ratingPath).isEmpty(); }));
+    EXPECT_EQ(bodiesTo(GalleryTestServer::ratingPath), QList<QByteArray>{"galleryId=3&rating=2"});
+}
+
 }  // namespace

@@ -5,6 +5,13 @@
 
 namespace testing_support {
 
+namespace {
+
+// While stalling: small enough that a client's large body stops part of the way.
+constexpr qint64 readBufferSize = 256 * 1024;
+
+}  // namespace
+
 ServiceTestServer::ServiceTestServer(QObject* parent) : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -37,9 +44,22 @@ QList<ServiceRequest> ServiceTestServer::requestsTo(const QByteArray& path) cons
     return matching;
 }
 
+void ServiceTestServer::stallBodiesAfter(qint64 bytes)
+{
+    m_stallAfter = bytes;
+    // Unbounded unless stalling: a bounded buffer slows the reading of a large body.
+    for (QTcpSocket* socket : m_connections.keys())
+        socket->setReadBufferSize(bytes >= 0 ? readBufferSize : 0);
+    if (bytes >= 0)
+        return;
+    for (QTcpSocket* socket : m_connections.keys())
+        readFrom(socket);
+}
+
 void ServiceTestServer::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setReadBufferSize(m_stallAfter >= 0 ? readBufferSize : 0);
         m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -90,10 +110,16 @@ void ServiceTestServer::readFrom(QTcpSocket* socket)
             return;
     }
     while (socket->bytesAvailable() > 0) {
-        const QByteArray chunk = socket->read(1 << 20);
+        if (m_stallAfter >= 0 && connection.request.bodySize >= m_stallAfter)
+            return;
         ServiceRequest& request = connection.request;
-        if (request.body.size() < keptBodyLimit)
-            request.body += chunk.left(keptBodyLimit - request.body.size());
+        // Past what is kept, the body is only counted: skipped, never copied.
+        if (request.body.size() >= keptBodyLimit) {
+            request.bodySize += socket->skip(socket->bytesAvailable());
+            continue;
+        }
+        const QByteArray chunk = socket->read(1 << 20);
+        request.body += chunk.left(keptBodyLimit - request.body.size());
         request.bodySize += chunk.size();
     }
     if (connection.request.bodySize < connection.expected)
@@ -113,6 +139,8 @@ void ServiceTestServer::answer(QTcpSocket* socket, const ServiceRequest& request
         return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
+    for (const QByteArray& header : reply.headers)
+        out += header + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);

@@ -30,6 +30,7 @@ struct ServiceReply {
     QByteArray body;
     QByteArray contentType = QByteArrayLiteral("text/plain; charset=UTF-8");
     bool held = false;  // never answered: the request stays in flight
+    QList<QByteArray> headers = {};  // more header lines, "Name: value"
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the service clients' tests. Each path is
@@ -50,6 +51,11 @@ public:
 
     QList<ServiceRequest> requests() const { return m_requests; }
     QList<ServiceRequest> requestsTo(const QByteArray& path) const;
+    // Reads no more of a request's body once `bytes` of it have come, so a client
+    // sending a large body stalls part of the way (the socket buffers stay small);
+    // a negative count reads on again.
+    void stallBodiesAfter(qint64 bytes);
+
     // Requests whose head has arrived, their bodies still coming.
     int requestsStarted() const { return m_started; }
 
@@ -71,6 +77,7 @@ private:
     void answer(QTcpSocket* socket, const ServiceRequest& request);
 
     QTcpServer m_server;
+    qint64 m_stallAfter = -1;
     QHash<QByteArray, Handler> m_handlers;
     QHash<QTcpSocket*, Connection> m_connections;
     QList<ServiceRequest> m_requests;

@@ -70,8 +70,7 @@ protected:
 
     bool alertShown(const char* title)
     {
-        return waitUntil([&] {
-            settle(0.1);
+        return waitWhileTimeRuns([&] {
             return alertTitles().contains(QString::fromLatin1(title));
         });
     }
@@ -136,7 +135,7 @@ TEST_F(VimeoScreenTest, SignInOnceKeepsTheTokenForLaterScreens)
     leave(second);
 
     // With one item gone sign-in starts again; left, it fails, and the next Start Upload
-    // goes on with the token-less signing object, which the service refuses.
+    // signs in anew instead of going on without a token.
     removeKeychainItem(MorvikVimeoService::secretItem);
     approve = false;
     MorvikVimeoUploadViewController* third = open();
@@ -150,13 +149,31 @@ TEST_F(VimeoScreenTest, SignInOnceKeepsTheTokenForLaterScreens)
     ASSERT_TRUE(alertShown("Upload Failed"));
     EXPECT_EQ(navigation.topViewController(), third);
     EXPECT_TRUE(logs.lines().filter(QStringLiteral("Erro ")).size() == 1);
+    EXPECT_FALSE(third->signedAuth());
     shownAlert()->firstButton()->click();
     settle();
+    approve = true;
     const int badBefore = vimeo.badSignatures();
     third->uploadButton()->click();
-    ASSERT_TRUE(alertShown("Upload Failed"));
-    EXPECT_EQ(signInsShown, 2);
-    EXPECT_GT(vimeo.badSignatures(), badBefore);
+    ASSERT_TRUE(alertShown("Upload Complete"));
+    EXPECT_EQ(signInsShown, 3);
+    EXPECT_EQ(vimeo.badSignatures(), badBefore);
+    leave(third);
+
+    // A stored token the service no longer takes (401) is removed and the account
+    // signed in anew; the new token is kept.
+    int written = 0;
+    for (const char* item : {MorvikVimeoService::tokenItem, MorvikVimeoService::secretItem})
+        platform::Keychain::writePassword(QString::fromLatin1(item), QStringLiteral("revoked"),
+                                          [&](platform::Keychain::Outcome) { ++written; });
+    ASSERT_TRUE(waitUntil([&] { return written == 2; }));
+    MorvikVimeoUploadViewController* fourth = open();
+    fourth->uploadButton()->click();
+    ASSERT_TRUE(alertShown("Upload Complete"));
+    EXPECT_EQ(signInsShown, 4);
+    EXPECT_TRUE(logs.contains(QStringLiteral("Vimeo refused the stored token; signing in anew")));
+    EXPECT_EQ(keychainItem(MorvikVimeoService::tokenItem), QString::fromLatin1(VimeoTestService::accessToken));
+    leave(fourth);
 
     removeKeychainItem(MorvikVimeoService::tokenItem);
     for (const QString& line : logs.lines()) {
@@ -164,6 +181,43 @@ TEST_F(VimeoScreenTest, SignInOnceKeepsTheTokenForLaterScreens)
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
     }
     EXPECT_FALSE(settingsFiles().contains(VimeoTestService::accessSecret));
+}
+
+TEST_F(VimeoScreenTest, PartOfTheMovieSentShowsItsShareInTextAndBar)
+{
+    platform::net::OAuthSigner signer(QString::fromLatin1(VimeoTestService::consumerKey),
+                                      QString::fromLatin1(VimeoTestService::consumerSecret));
+    signer.setTokenCredentials(QString::fromLatin1(VimeoTestService::accessToken), QString::fromLatin1(VimeoTestService::accessSecret));
+    auto* screen = new MorvikVimeoUploadViewController;
+    screen->setRenderedData(makeClip(QByteArray(32 * 1024 * 1024, 'v')));
+    push(screen);
+    screen->titleInput()->setText(QStringLiteral("Harbour"));
+    screen->descInput()->setPlainText(QStringLiteral("Boats"));
+    screen->setSignedAuth(&signer);
+    services.stallBodiesAfter(1024 * 1024);  // the movie stalls part of the way
+    screen->uploadButton()->click();
+    expectPartProgress();
+    pressProgressCancel();
+    services.stallBodiesAfter(-1);
+    screen->setSignedAuth(nullptr);
+}
+
+TEST_F(VimeoScreenTest, WithoutTheConsumerKeysItSaysSoAndSendsNothing)
+{
+    qunsetenv("MORVIK_VIMEOCONSUMERSECRET");
+    MorvikVimeoUploadViewController* screen = open();
+    ASSERT_TRUE(alertShown("Service key missing"));
+    const QString message = shownAlert()->messageLabel()->text();
+    EXPECT_TRUE(message.contains(QLatin1String("vimeoconsumersecret"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1String("vimeoconsumerkey "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("MORVIK_VIMEOCONSUMERSECRET"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("keys.conf"))) << message.toStdString();
+    shownAlert()->firstButton()->click();
+    settle();
+    screen->uploadButton()->click();
+    ASSERT_TRUE(alertShown("Service key missing"));
+    EXPECT_EQ(signInsShown, 0);
+    EXPECT_TRUE(services.requests().isEmpty());
 }
 
 TEST_F(VimeoScreenTest, CancelOnThePanelStopsTheRunningCall)

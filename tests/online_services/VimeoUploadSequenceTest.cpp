@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkRequest>
+#include <QOAuth1Signature>
 
 #include "VimeoTestService.h"
 #include "online/MorvikVimeoService.h"
 #include "online/MorvikVimeoUploadSequence.h"
 #include "platform/core/Log.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/net/NetworkAccess.h"
 #include "platform/net/OAuthSigner.h"
 #include "support/TestDirs.h"
 #include "support/WaitUntil.h"
 
 using testing_support::ScratchDir;
+using testing_support::ServiceReply;
+using testing_support::ServiceRequest;
 using testing_support::ServiceTestServer;
 using testing_support::VimeoTestService;
 using testing_support::waitUntil;
@@ -39,6 +45,16 @@ struct ScreenRecord : MorvikVimeoUploadSequenceDelegate {
     void showSuccessAlert() override
     {
         events.append(QStringLiteral("success"));
+        ended = true;
+    }
+    void authorisationRefused() override
+    {
+        events.append(QStringLiteral("refused"));
+        ended = true;
+    }
+    void serviceFailed() override
+    {
+        events.append(QStringLiteral("service failed"));
         ended = true;
     }
 };
@@ -196,24 +212,75 @@ TEST_F(VimeoUploadSequenceTest, EmptyTicketOrVideoIdEndsInTheGenericFailure)
     }
 }
 
-TEST_F(VimeoUploadSequenceTest, AStatusOf300OrMoreAtAnyCallEndsIt)
+TEST_F(VimeoUploadSequenceTest, AStatusOf300OrMoreAtAnyCallEndsItAsItsKind)
 {
+    // A refused token and a failing service are told apart from the rest.
+    const std::pair<int, const char*> outcomes[] = {
+        {300, "failed"}, {404, "failed"}, {401, "refused"}, {500, "service failed"}, {503, "service failed"}};
     for (const QString& call : wholeSequence) {
-        for (int status : {300, 404, 500}) {
+        for (const auto& [status, outcome] : outcomes) {
             screen = {};
             VimeoTestService failing(server);
             failing.setStatus(call, status);
             platform::LogCapture log;
             start();
             ASSERT_TRUE(runToEnd());
-            EXPECT_EQ(screen.events.last(), QStringLiteral("failed")) << call.toStdString() << " " << status;
+            EXPECT_EQ(screen.events.last(), QString::fromLatin1(outcome)) << call.toStdString() << " " << status;
             EXPECT_FALSE(screen.errorText.has_value());
             EXPECT_EQ(failing.calls().last(), call);
-            EXPECT_TRUE(log.contains(QStringLiteral("error HTTP status %1").arg(status)) ||
-                        std::any_of(log.lines().begin(), log.lines().end(),
-                                    [](const QString& l) { return l.startsWith(QLatin1String("error ")); }));
+            EXPECT_TRUE(log.contains(QStringLiteral("error HTTP status %1").arg(status))) << status;
         }
     }
+}
+
+TEST_F(VimeoUploadSequenceTest, SendsNothingToAnotherOriginOrInTheClear)
+{
+    ServiceTestServer other;
+    other.handle(VimeoTestService::restPath, [](const ServiceRequest&) { return ServiceReply{200, "{}"}; });
+    other.handle(VimeoTestService::uploadPath, [](const ServiceRequest&) { return ServiceReply{200, ""}; });
+    const auto redirectTo = [](const QUrl& target) {
+        return [target](const ServiceRequest& request) {
+            const QByteArray query = request.target.mid(request.target.indexOf('?'));
+            return ServiceReply{307, "", "text/plain", false, {"Location: " + target.toEncoded() + query}};
+        };
+    };
+    const QByteArray movedEndpoint = server.url(QStringLiteral("/moved")).toEncoded();
+    server.handle("/moved", redirectTo(other.url(QString::fromLatin1(VimeoTestService::uploadPath))));
+    const struct {
+        const char* name;
+        QByteArray ticket;
+        bool redirectRest;
+    } cases[] = {
+        {"a REST call redirected", {}, true},
+        {"the movie redirected", R"({"ticket":{"id":"t","endpoint":")" + movedEndpoint + R"("}})", false},
+        {"the movie over plain http", R"({"ticket":{"id":"t","endpoint":"http://192.0.2.1/upload"}})", false},
+    };
+    for (const auto& c : cases) {
+        screen = {};
+        VimeoTestService vimeoHere(server);
+        if (!c.ticket.isEmpty())
+            vimeoHere.setTicket(c.ticket);
+        if (c.redirectRest)
+            server.handle(VimeoTestService::restPath, redirectTo(other.url(QString::fromLatin1(VimeoTestService::restPath))));
+        start();
+        ASSERT_TRUE(runToEnd()) << c.name;
+        EXPECT_EQ(screen.events.last(), QStringLiteral("failed")) << c.name;
+        EXPECT_TRUE(other.requests().isEmpty()) << c.name;
+        EXPECT_TRUE(server.requestsTo(VimeoTestService::uploadPath).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(VimeoUploadSequenceTest, ASilentServiceFailsAfterTheTimeOut)
+{
+    platform::ManualClock clock;
+    vimeo.hold(QStringLiteral("vimeo.videos.upload.getQuota"));
+    start();
+    ASSERT_TRUE(waitUntil([&] { return vimeo.calls().contains(QStringLiteral("vimeo.videos.upload.getQuota")); }));
+    clock.advance(platform::net::TransferLimits::defaultSilence - 1);
+    EXPECT_FALSE(screen.ended);
+    clock.advance(1);
+    EXPECT_TRUE(runToEnd());
+    EXPECT_EQ(screen.events.last(), QStringLiteral("failed"));
 }
 
 TEST_F(VimeoUploadSequenceTest, CancelStopsWhicheverCallIsInFlight)
@@ -270,6 +337,36 @@ TEST(VimeoRestCalls, QueryBeginsWithFormatAndMethodAndEscapesValues)
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
               QStringLiteral("https://vimeo.example/api/rest/v2?format=json&method=vimeo.videos.setTitle&video_id=9"
                              "&title=a%20b%26c%3Dd%2F%C3%A9~"));
+}
+
+TEST(VimeoSigning, ADefaultPortIsLeftOutOfTheSignedAddress)
+{
+    platform::net::OAuthSigner signer(QString::fromLatin1(VimeoTestService::consumerKey),
+                                      QString::fromLatin1(VimeoTestService::consumerSecret));
+    signer.setTokenCredentials(QString::fromLatin1(VimeoTestService::accessToken), QString::fromLatin1(VimeoTestService::accessSecret));
+    for (const char* address : {"https://vimeo.example:443/api/rest/v2?format=json", "http://vimeo.example:80/api/rest/v2?format=json"}) {
+        QNetworkRequest request{QUrl(QString::fromLatin1(address))};
+        signer.sign(request, QByteArrayLiteral("GET"));
+        EXPECT_EQ(request.url().port(), -1) << address;
+        // The signature is over the address without the port, as RFC 5849 writes it.
+        QMultiMap<QString, QVariant> parameters;
+        QString signature;
+        const QHash<QString, QString> oauth = VimeoTestService::authorization(request.rawHeader("Authorization"));
+        for (auto it = oauth.begin(); it != oauth.end(); ++it) {
+            if (it.key() == QLatin1String("oauth_signature"))
+                signature = it.value();
+            else if (it.key() != QLatin1String("realm"))
+                parameters.insert(it.key(), it.value());
+        }
+        parameters.insert(QStringLiteral("format"), QStringLiteral("json"));
+        QUrl bare(QString::fromLatin1(address));
+        bare.setPort(-1);
+        bare.setQuery(QString());
+        QOAuth1Signature expected(bare, QString::fromLatin1(VimeoTestService::consumerSecret),
+                                  QString::fromLatin1(VimeoTestService::accessSecret),
+                                  QOAuth1Signature::HttpRequestMethod::Get, parameters);
+        EXPECT_EQ(signature.toLatin1(), expected.hmacSha1().toBase64()) << address;
+    }
 }
 
 }  // namespace

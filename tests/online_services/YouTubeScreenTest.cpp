@@ -5,6 +5,8 @@
 
 #include "VideoScreenFixture.h"
 #include "online/MorvikYtUploadViewController.h"
+#include "platform/net/NetworkAccess.h"
+#include "platform/net/YouTubeService.h"
 #include "support/WaitUntil.h"
 
 using testing_support::waitUntil;
@@ -100,8 +102,7 @@ TEST_F(YouTubeScreenTest, UploadGoesToTheAccountsFeedAndEndsWithTheSuccessAlert)
     MorvikYtUploadViewController* screen = open();
     fillForm(screen);
     signIn(screen);
-    ASSERT_TRUE(waitUntil([&] {
-        settle(0.1);
+    ASSERT_TRUE(waitWhileTimeRuns([&] {
         return alertTitles().contains(QStringLiteral("Upload Complete"));
     }));
     EXPECT_EQ(screen->feedbackLabel()->text(), QStringLiteral("Upload success"));
@@ -135,8 +136,7 @@ TEST_F(YouTubeScreenTest, ARefusedSignInShowsTheCredentialsFailure)
     MorvikYtUploadViewController* screen = open();
     fillForm(screen);
     signIn(screen, QStringLiteral("wrong"));
-    ASSERT_TRUE(waitUntil([&] {
-        settle(0.1);
+    ASSERT_TRUE(waitWhileTimeRuns([&] {
         return alertTitles().contains(QStringLiteral("Upload Failed"));
     }));
     EXPECT_EQ(shownAlert()->messageLabel()->text(),
@@ -144,6 +144,67 @@ TEST_F(YouTubeScreenTest, ARefusedSignInShowsTheCredentialsFailure)
     EXPECT_TRUE(logs.contains(QStringLiteral("Failed")));
     EXPECT_FALSE(idleTimerOff());
     EXPECT_TRUE(services.requestsTo(youTube.uploadPath()).isEmpty());
+}
+
+TEST_F(YouTubeScreenTest, AFailingServiceIsNotToldAsWrongCredentials)
+{
+    youTube.failUploads(1, 500);
+    MorvikYtUploadViewController* screen = open();
+    fillForm(screen);
+    signIn(screen);
+    ASSERT_TRUE(waitWhileTimeRuns([&] {
+        return alertTitles().contains(QStringLiteral("Upload Failed"));
+    }));
+    EXPECT_EQ(shownAlert()->messageLabel()->text(), QString::fromLatin1(MorvikFormScreen::serverErrorText));
+}
+
+TEST_F(YouTubeScreenTest, ASilentServiceEndsInTheFailureAlertOnceItsSendsTimeOut)
+{
+    youTube.holdUploads(true);
+    MorvikYtUploadViewController* screen = open();
+    fillForm(screen);
+    signIn(screen);
+    for (int send = 1; send <= platform::net::YouTubeUploadTicket::maxAttempts; ++send) {
+        ASSERT_TRUE(waitUntil([&] { return services.requestsTo(youTube.uploadPath()).size() == send; })) << send;
+        EXPECT_TRUE(alertTitles().isEmpty());
+        settle(platform::net::TransferLimits::defaultSilence + 4 * platform::net::YouTubeUploadTicket::firstRetryDelay);
+    }
+    ASSERT_TRUE(waitWhileTimeRuns([&] {
+        return alertTitles().contains(QStringLiteral("Upload Failed"));
+    }));
+    EXPECT_FALSE(idleTimerOff());
+}
+
+TEST_F(YouTubeScreenTest, PartOfTheMovieSentShowsItsShareInTextAndBar)
+{
+    services.stallBodiesAfter(1024 * 1024);  // the movie stalls part of the way
+    auto* big = new MorvikYtUploadViewController;
+    big->setRenderedData(makeClip(QByteArray(32 * 1024 * 1024, 'y')));
+    push(big);
+    fillForm(big);
+    signIn(big);
+    expectPartProgress();
+    pressProgressCancel();
+    services.stallBodiesAfter(-1);
+}
+
+TEST_F(YouTubeScreenTest, WithoutTheDeveloperKeyItSaysSoAndOpensNoPanel)
+{
+    qunsetenv("MORVIK_YOUTUBEDEVELOPERKEY");
+    MorvikYtUploadViewController* screen = open();
+    ASSERT_TRUE(waitWhileTimeRuns([&] {
+        return alertTitles().contains(QStringLiteral("Service key missing"));
+    }));
+    const QString message = shownAlert()->messageLabel()->text();
+    for (const char* named : {"youtubedeveloperkey", "MORVIK_YOUTUBEDEVELOPERKEY", "[keys]", "keys.conf"})
+        EXPECT_TRUE(message.contains(QLatin1String(named))) << message.toStdString();
+    shownAlert()->firstButton()->click();
+    settle();
+    fillForm(screen);
+    screen->uploadButton()->click();
+    settle();
+    EXPECT_FALSE(visible(screen->loginView()));
+    EXPECT_TRUE(alertTitles().contains(QStringLiteral("Service key missing")));
 }
 
 TEST_F(YouTubeScreenTest, WholeMovieSentShowsProcessingAndCancelStopsIt)

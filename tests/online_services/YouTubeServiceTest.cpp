@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
 #include "YouTubeTestService.h"
+#include "platform/core/Log.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/net/YouTubeService.h"
 #include "support/TestDirs.h"
 #include "support/WaitUntil.h"
@@ -209,6 +212,62 @@ TEST_F(YouTubeServiceTest, AMissingMovieIsAFileErrorAndNothingIsPosted)
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(outcome.error->kind, YouTubeError::Kind::File);
     EXPECT_TRUE(server.requestsTo(youTube.uploadPath()).isEmpty());
+}
+
+TEST_F(YouTubeServiceTest, RetriesWhatTheServiceRulesRetryUpToTheBound)
+{
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    const QByteArray movie = writeMovie(path, 64 * 1024);
+    service.setUserCredentials(QStringLiteral("timelapser"), QStringLiteral("s3cret pass"));
+    const struct {
+        int failures;
+        int status;
+        int sends;
+        bool succeeds;
+    } cases[] = {
+        {1, 503, 2, true},                                  // fails once, then goes through
+        {10, 503, YouTubeUploadTicket::maxAttempts, false},  // gives up after the bound
+        {1, 500, 1, false},                                 // not a failure the rules retry
+    };
+    for (const auto& c : cases) {
+        platform::ManualClock clock;
+        platform::LogCapture log;
+        youTube.failUploads(c.failures, c.status);
+        const qsizetype before = server.requestsTo(youTube.uploadPath()).size();
+        Outcome outcome;
+        upload(path, outcome);
+        for (int retry = 1; !outcome.finished; ++retry) {
+            ASSERT_TRUE(waitUntil([&] {
+                return outcome.finished || log.lines().filter(QStringLiteral("sending it again")).size() == retry;
+            }));
+            clock.advance(YouTubeUploadTicket::firstRetryDelay * double(1 << (retry - 1)));
+        }
+        const auto uploads = server.requestsTo(youTube.uploadPath()).mid(before);
+        EXPECT_EQ(uploads.size(), c.sends) << c.failures << " " << c.status;
+        EXPECT_EQ(outcome.entry.has_value(), c.succeeds) << c.failures << " " << c.status;
+        if (c.succeeds)
+            EXPECT_TRUE(YouTubeTestService::readUpload(uploads.last()).movie == movie);
+        else
+            EXPECT_EQ(outcome.error->statusCode, c.status);
+    }
+}
+
+TEST_F(YouTubeServiceTest, CancelDuringTheRetryPauseSendsNothingMore)
+{
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    writeMovie(path, 1000);
+    service.setUserCredentials(QStringLiteral("timelapser"), QStringLiteral("s3cret pass"));
+    platform::ManualClock clock;
+    platform::LogCapture log;
+    youTube.failUploads(1, 503);
+    Outcome outcome;
+    QPointer<YouTubeUploadTicket> ticket = upload(path, outcome);
+    ASSERT_TRUE(waitUntil([&] { return !log.lines().filter(QStringLiteral("sending it again")).isEmpty(); }));
+    ticket->cancel();
+    clock.advance(10 * YouTubeUploadTicket::firstRetryDelay);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.requestsTo(youTube.uploadPath()).size(), 1);
+    EXPECT_FALSE(outcome.finished);
 }
 
 TEST(YouTubeAddressesTest, SecretsGoOnlyOverHttpsOrToThisMachine)

@@ -34,6 +34,10 @@ ServiceReply YouTubeTestService::upload(const ServiceRequest& request) const
         held.held = true;
         return held;
     }
+    if (m_failuresLeft > 0) {
+        --m_failuresLeft;
+        return {m_failureStatus, "<errors><error>busy</error></errors>"};
+    }
     if (request.headers.value("authorization") != QByteArray("GoogleLogin auth=") + token ||
         request.headers.value("x-gdata-key") != "key=" + m_developerKey.toUtf8())
         return {401, "<errors/>"};

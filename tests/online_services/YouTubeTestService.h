@@ -29,6 +29,12 @@ public:
     QByteArray uploadPath() const { return "/feeds/api/users/" + m_userName.toUtf8() + "/uploads"; }
 
     void holdUploads(bool hold) { m_holdUploads = hold; }
+    // The next `count` uploads are answered with `status` and nothing more.
+    void failUploads(int count, int status)
+    {
+        m_failuresLeft = count;
+        m_failureStatus = status;
+    }
     // Reads the entry's Atom part with Qt's own XML reader, apart from the client's.
     static ReceivedVideo readUpload(const ServiceRequest& request);
 
@@ -39,6 +45,8 @@ private:
     ServiceTestServer& m_server;
     QString m_userName, m_password, m_developerKey;
     bool m_holdUploads = false;
+    mutable int m_failuresLeft = 0;
+    int m_failureStatus = 503;
 };
 
 }  // namespace testing_support

@@ -67,13 +67,14 @@ struct LoginAnswer {
     const char* answer;
     const char* status;
     bool opensUpload;
+    int httpStatus = 200;
 };
 
 class LoginAnswerTest : public LoginTest, public ::testing::WithParamInterface<LoginAnswer> {};
 
 TEST_P(LoginAnswerTest, ShowsWhatTheServerSaid)
 {
-    server.setAnswer(loginPath, {QByteArray(GetParam().answer)});
+    server.setAnswer(loginPath, {QByteArray(GetParam().answer), GetParam().httpStatus});
     const int before = MorvikLoginViewController::getLoggedId();
     RenderedRecord* clip = makeClip();
     MorvikLoginViewController* login = openLogin(clip);
@@ -98,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoginAnswer{"42", "Processing ...", true}, LoginAnswer{" 7\n", "Processing ...", true},
                       LoginAnswer{"0", "These credentials doesn't match", false},
                       LoginAnswer{"<html>error</html>", "These credentials doesn't match", false},
-                      LoginAnswer{"-3", "Checking your account ...", false}),
+                      LoginAnswer{"-3", "Checking your account ...", false},
+                      // A failing server is not told as wrong credentials, whatever its page says.
+                      LoginAnswer{"<html>error</html>", MorvikFormScreen::serverErrorText, false, 500},
+                      LoginAnswer{"42", MorvikFormScreen::serverErrorText, false, 503}),
     [](const auto& p) { return "Answer" + std::to_string(p.index); });
 
 TEST_F(LoginTest, NoServerSaysSo)
@@ -113,6 +117,36 @@ TEST_F(LoginTest, NoServerSaysSo)
     EXPECT_TRUE(logs.contains(QStringLiteral("connection error")));
     EXPECT_EQ(login->feedbackLabel()->text(), QStringLiteral("Couldn't estabilish a connection"));
     EXPECT_EQ(navigation.topViewController(), login);
+}
+
+TEST_F(LoginTest, ARedirectToAnotherServerTakesTheCredentialsNowhere)
+{
+    testing_support::GalleryTestServer elsewhere;
+    server.setAnswer(loginPath, {{}, 307, {}, false, {"Location: " + elsewhere.baseUrl().toEncoded() + loginPath}});
+    MorvikLoginViewController* login = openLogin();
+    logIn(login, QStringLiteral("ana"), QStringLiteral("secret"), false);
+    EXPECT_EQ(login->feedbackLabel()->text(), QStringLiteral("Couldn't estabilish a connection"));
+    EXPECT_EQ(navigation.topViewController(), login);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+TEST_F(LoginTest, AnAnswerUnderTheSignUpLeavesItOnTop)
+{
+    server.setAnswer(loginPath, {"42"});
+    MorvikLoginViewController* login = openLogin();
+    server.pauseReading(true);
+    login->usernameField()->setText(QStringLiteral("ana"));
+    login->loginButton()->click();
+    login->registerButton()->click();
+    settle();
+    auto* signup = qobject_cast<MorvikSignupViewController*>(navigation.topViewController());
+    ASSERT_TRUE(signup);
+    server.pauseReading(false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logs.contains(QStringLiteral("Response is 42")); }));
+    settle();
+    EXPECT_EQ(navigation.topViewController(), signup);
+    EXPECT_EQ(navigation.viewControllers().size(), 3);
+    EXPECT_EQ(MorvikLoginViewController::getLoggedId(), 42);
 }
 
 TEST_F(LoginTest, SendsTheFieldsIntact)

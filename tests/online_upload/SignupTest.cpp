@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerAnswer{"31", 200, "", "Welcome to Morvik Gallery", true},
                       ServerAnswer{"-7", 200, "", "Welcome to Morvik Gallery", false},
                       ServerAnswer{"not a number", 200, "Please try again !", "Connection error", false},
-                      ServerAnswer{"31", 500, "Please try again !", "Connection error", false}),
+                      ServerAnswer{"31", 500, "Please try again !", "Server error", false}),
     [](const auto& p) { return "Answer" + std::to_string(p.index); });
 
 TEST_F(SignupTest, SendsTheFormWithTheMachineAndAWelcomeNamingTheGallery)
@@ -140,6 +140,17 @@ TEST_F(SignupTest, NoServerIsAConnectionError)
     ASSERT_TRUE(testing_support::waitUntil([&] { return shownAlert() != nullptr; }));
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Connection error")});
     EXPECT_TRUE(logs.contains(QStringLiteral("Failure")));
+}
+
+TEST_F(SignupTest, ARedirectToAnotherServerTakesTheFormNowhere)
+{
+    testing_support::GalleryTestServer elsewhere;
+    server.setAnswer(signupPath, {{}, 307, {}, false, {"Location: " + elsewhere.baseUrl().toEncoded() + signupPath}});
+    fill("ana", "secret", "secret", "ana@example.org");
+    signup->signupButton()->click();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Connection error")});
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
 TEST_F(SignupTest, OnlyTheEmailTakesMoreThanTwentyCharacters)

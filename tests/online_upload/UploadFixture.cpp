@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "app/AppFolders.h"
 #include "app/ProjectStore.h"
@@ -17,6 +21,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "support/WaitUntil.h"
 #include "support/OwnKeychainService.h"
+#include "widgets/MorvikWidgetProgress.h"
 
 namespace {
 
@@ -83,9 +88,10 @@ QList<std::pair<QString, QString>> formFields(const QByteArray& body)
     return fields;
 }
 
-UploadFixture::UploadFixture()
+UploadFixture::UploadFixture(Keychain keychain)
 {
-    EXPECT_TRUE(testing_support::useOwnKeychainService()) << "the test's Secret Service did not start";
+    if (keychain == Keychain::Own)
+        EXPECT_TRUE(testing_support::useOwnKeychainService()) << "the test's Secret Service did not start";
     platform::UserDefaults::standard().setString(server.baseUrl().toString(),
                                                  QString::fromLatin1(MorvikGalleryServer::settingKey));
     navigation.setNavigationBarHidden(true, false);
@@ -113,6 +119,41 @@ void UploadFixture::settle(double seconds)
     clock.advance(seconds);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool UploadFixture::waitWhileTimeRuns(const std::function<bool()>& done)
+{
+    QElapsedTimer real;
+    real.start();
+    qint64 paced = 0;
+    return testing_support::waitUntil([&] {
+        const qint64 now = real.elapsed();
+        settle(double(now - paced) / 1000.0);
+        paced = now;
+        return done();
+    });
+}
+
+void UploadFixture::expectPartProgress()
+{
+    static const QRegularExpression partly(QStringLiteral("^Uploading Progress (\\d+)%$"));
+    std::pair<int, int> shown{-1, -1};
+    testing_support::waitUntil([&] {
+        for (MorvikWidgetProgress* panel : navigation.view()->findChildren<MorvikWidgetProgress*>()) {
+            const QRegularExpressionMatch match = partly.match(panel->messageLabel()->text());
+            if (panel->isClosing() || !match.hasMatch())
+                continue;
+            const QProgressBar* bar = panel->progressBar();
+            const int span = std::max(1, bar->maximum() - bar->minimum());
+            shown = {match.captured(1).toInt(), (bar->value() - bar->minimum()) * 100 / span};
+            return true;
+        }
+        return false;
+    });
+    const auto [percent, barPercent] = shown;
+    EXPECT_GE(percent, 0) << "no progress below the whole was shown";
+    EXPECT_LT(percent, 100);
+    EXPECT_NEAR(barPercent, percent, 1);
 }
 
 QStringList UploadFixture::alertTitles()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "online/MorvikGalleryServer.h"
 #include "platform/core/Log.h"
@@ -44,18 +45,26 @@ protected:
     static constexpr const char* signupPath = "/upload/sendSubscription.php";
     static constexpr const char* uploadPath = "/upload/galleryUploadiOS.php";
 
-    UploadFixture();
+    // Which Secret Service the keychain reaches: the test's own, or none at all.
+    enum class Keychain { Own, None };
+    explicit UploadFixture(Keychain keychain = Keychain::Own);
     ~UploadFixture() override;
 
     // Pushes a screen and lets it appear.
     void push(platform::ViewController* screen);
     void settle(double seconds = 1.0);
+    // Serves events until `done`, the clock moving on only as fast as real time: the
+    // animations on the way run, while a request in flight keeps its real time-out.
+    bool waitWhileTimeRuns(const std::function<bool()>& done);
     // The alerts shown over the top screen, not on their way out.
     QStringList alertTitles();
     MorvikWidgetAlert* shownAlert();
     bool waitForRequests(const char* path, int count = 1);
     // A clip record with a small movie file and a thumbnail in the Library folder.
     RenderedRecord* makeClip(const QByteArray& movieBytes = QByteArray(64 * 1024, 'm'));
+    // Waits for the progress panel over the top screen to say "Uploading Progress N%"
+    // and checks that N is below 100 and its bar shows the same share.
+    void expectPartProgress();
     // Points the gallery setting at a loopback port nobody listens on.
     void pointAtClosedPort();
     // Every settings file of the test home, read whole.

@@ -19,11 +19,13 @@
 
 namespace {
 
+using testing_support::CannedAnswer;
+
 class UploadTest : public UploadFixture {
 protected:
-    MorvikUploadViewController* openUpload(int userId = 77)
+    MorvikUploadViewController* openUpload(int userId = 77, const QByteArray& movie = QByteArray(64 * 1024, 'm'))
     {
-        clip = makeClip();
+        clip = makeClip(movie);
         auto* upload = new MorvikUploadViewController;
         upload->setRenderedData(clip);
         upload->setLoggedId(userId);
@@ -183,6 +185,47 @@ TEST_F(UploadTest, AnUploadWaitsForTheServerToBeReachable)
     EXPECT_EQ(server.requestsTo(uploadPath).size(), 1);
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Upload Complete")});
     MorvikUploadClient::setReachability(nullptr);
+}
+
+TEST_F(UploadTest, PartOfTheMovieSentShowsItsShareInTextAndBar)
+{
+    server.pauseReading(true);  // the movie stalls part of the way
+    MorvikUploadViewController* screen = openUpload(77, QByteArray(32 * 1024 * 1024, 'm'));
+    startUpload(screen);
+    expectPartProgress();
+    screen->progressPanel()->firstButton()->click();
+    server.pauseReading(false);
+}
+
+TEST_F(UploadTest, AFailureIsToldByItsCause)
+{
+    testing_support::GalleryTestServer elsewhere;
+    const char* generic = "A error ocurred when uploading, please try again";
+    const struct {
+        const char* name;
+        CannedAnswer answer;
+        const char* message;
+    } cases[] = {
+        {"server error", {"<html>Internal error</html>", 500}, MorvikFormScreen::serverErrorText},
+        {"unavailable", {"", 503}, MorvikFormScreen::serverErrorText},
+        {"redirect elsewhere", {"", 307, {}, false, {"Location: " + elsewhere.baseUrl().toEncoded() + uploadPath}}, generic},
+    };
+    for (const auto& c : cases) {
+        server.setAnswer(uploadPath, c.answer);
+        MorvikUploadViewController* screen = openUpload();
+        logs.clear();
+        upload(screen);
+        ASSERT_TRUE(shownAlert()) << c.name;
+        EXPECT_EQ(shownAlert()->titleLabel()->text(), QStringLiteral("Upload Failed")) << c.name;
+        EXPECT_EQ(shownAlert()->messageLabel()->text(), QString::fromLatin1(c.message)) << c.name;
+        EXPECT_EQ(clip->uploadpath(), std::nullopt) << c.name;
+        shownAlert()->firstButton()->click();
+        settle();
+        navigation.popViewControllerAnimated(false);
+        settle();
+    }
+    // Neither the form nor the movie went to the other server.
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
 TEST_F(UploadTest, ATitleIsRequired)

@@ -5,8 +5,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
 
 namespace testing_support {
+
+namespace {
+
+// While paused: small enough that a client's large body stops part of the way.
+constexpr qint64 readBufferSize = 256 * 1024;
+
+}  // namespace
 
 GalleryTestServer::GalleryTestServer(QObject* parent) : QObject(parent)
 {
@@ -82,9 +92,22 @@ QJsonObject GalleryTestServer::entry(int id, const QString& title, const QString
     };
 }
 
+void GalleryTestServer::pauseReading(bool paused)
+{
+    m_readingPaused = paused;
+    // Unbounded unless paused: a bounded buffer slows the reading of a large body.
+    for (QTcpSocket* socket : m_buffers.keys())
+        socket->setReadBufferSize(paused ? readBufferSize : 0);
+    if (paused)
+        return;
+    for (QTcpSocket* socket : m_buffers.keys())
+        readFrom(socket);
+}
+
 void GalleryTestServer::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setReadBufferSize(m_readingPaused ? readBufferSize : 0);
         m_buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -97,6 +120,8 @@ void GalleryTestServer::accept()
 
 void GalleryTestServer::readFrom(QTcpSocket* socket)
 {
+    if (m_readingPaused)
+        return;
     QByteArray& buffer = m_buffers[socket];
     buffer.append(socket->readAll());
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
@@ -131,14 +156,46 @@ void GalleryTestServer::answer(QTcpSocket* socket, const RecordedRequest& reques
     }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(canned.status) + (canned.status < 400 ? " OK" : " Error") + "\r\n";
     reply += "Content-Type: " + canned.contentType + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(canned.body.size()) + "\r\n";
+    if (canned.streamBytes == 0)
+        reply += "Content-Length: " + QByteArray::number(canned.body.size()) + "\r\n";
     for (const QByteArray& header : canned.headers)
         reply += header + "\r\n";
     reply += "Connection: close\r\n\r\n";
     reply += canned.body;
     socket->write(reply);
+    if (canned.streamBytes > 0) {
+        stream(socket, canned.streamBytes, canned.dripIntervalMs);
+        return;
+    }
     socket->disconnectFromHost();
     emit answerSent(request.path);
+}
+
+void GalleryTestServer::stream(QTcpSocket* socket, qint64 bytes, int dripIntervalMs)
+{
+    auto left = std::make_shared<qint64>(bytes);
+    const qint64 piece = dripIntervalMs > 0 ? 1 : 64 * 1024;
+    const auto writeMore = [this, socket, left, piece] {
+        // Never more than one piece waiting in the socket: memory stays small here too.
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+            return;
+        if (*left <= 0) {
+            socket->disconnectFromHost();
+            return;
+        }
+        const qint64 now = std::min(piece, *left);
+        socket->write(QByteArray(int(now), 'x'));
+        *left -= now;
+        m_streamed += now;
+    };
+    if (dripIntervalMs > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, writeMore);
+        timer->start(dripIntervalMs);
+    } else {
+        connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
+        writeMore();
+    }
 }
 
 CannedAnswer GalleryTestServer::answerFor(const RecordedRequest& request) const

@@ -29,6 +29,10 @@ struct CannedAnswer {
     QByteArray contentType = QByteArrayLiteral("text/html; charset=UTF-8");
     bool silent = false;  // reads the request and never answers
     QList<QByteArray> headers = {};  // more header lines, "Name: value"
+    // After the body, this many more bytes with no length told, as fast as the client
+    // reads them or, with a drip interval, one byte each interval (real time).
+    qint64 streamBytes = 0;
+    int dripIntervalMs = 0;
 };
 
 // A small gallery server on 127.0.0.1 that speaks the app's requests: the gallery list
@@ -58,8 +62,14 @@ public:
     QList<RecordedRequest> requestsTo(const QByteArray& path) const;
     void clearRequests() { m_requests.clear(); }
 
+    // While paused the server reads nothing more of any request, so a client sending a
+    // large body stalls part of the way (the socket buffers stay small).
+    void pauseReading(bool paused);
+
     // Connections held open by silent answers.
     int heldConnections() const;
+    // Bytes of streamed answers handed to the sockets so far.
+    qint64 streamedBytes() const { return m_streamed; }
 
     // An entry as the server lists it; "rating_avg" null when `rating` is empty.
     static QJsonObject entry(int id, const QString& title, const QString& filename, const QString& rating = {},
@@ -76,14 +86,17 @@ private:
     void answer(QTcpSocket* socket, const RecordedRequest& request);
     CannedAnswer answerFor(const RecordedRequest& request) const;
     CannedAnswer mediaFile(const QByteArray& path) const;
+    void stream(QTcpSocket* socket, qint64 bytes, int dripIntervalMs);
 
     QTcpServer m_server;
+    bool m_readingPaused = false;
     QJsonArray m_entries;
     QHash<QByteArray, CannedAnswer> m_answers;
     QString m_mediaFolder;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<QTcpSocket*> m_held;
+    qint64 m_streamed = 0;
 };
 
 }  // namespace testing_support

@@ -19,7 +19,7 @@ class Reachability;
 // from disk), then put in the client's queue, which sends them at once (or, for a
 // freezable operation whose host cannot be reached, once it can). Every handler runs
 // on the main thread; each operation times out after `timeout` seconds without any
-// progress, on Clock::current().
+// progress, and is held to the other transfer limits (NetworkAccess.h).
 class HttpClient : public QObject {
     Q_OBJECT
 public:

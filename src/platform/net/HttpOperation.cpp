@@ -47,7 +47,6 @@ HttpOperation::HttpOperation(HttpClient* client, const QUrl& url, const QByteArr
 
 HttpOperation::~HttpOperation()
 {
-    Clock::current().cancel(m_timeout);
     dropReply();
 }
 
@@ -72,6 +71,7 @@ void HttpOperation::send()
         return;
     }
     QNetworkRequest request(m_url);
+    setSilenceTimeout(request, m_client->timeout());
     QNetworkAccessManager& manager = networkAccessManager();
     if (m_files.isEmpty()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -89,15 +89,10 @@ void HttpOperation::send()
     }
     m_state = State::Running;
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        // A body still going out is progress; its end is not a sign of the server.
-        if (sent < total)
-            armTimeout();
         if (m_progress && total > 0)
             m_progress(sent, total);
     });
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpOperation::armTimeout);
     connect(m_reply, &QNetworkReply::finished, this, &HttpOperation::onFinished);
-    armTimeout();
 }
 
 QHttpMultiPart* HttpOperation::buildMultipart(QString* failure)
@@ -123,15 +118,6 @@ QHttpMultiPart* HttpOperation::buildMultipart(QString* failure)
     return multipart;
 }
 
-void HttpOperation::armTimeout()
-{
-    Clock& clock = Clock::current();
-    clock.cancel(m_timeout);
-    m_timeout = clock.schedule(m_client->timeout(), this, [this] {
-        fail({QNetworkReply::TimeoutError, QStringLiteral("The request timed out.")});
-    });
-}
-
 void HttpOperation::onFinished()
 {
     QNetworkReply* reply = m_reply;
@@ -145,7 +131,7 @@ void HttpOperation::onFinished()
             completion(answer);
         return;
     }
-    fail({reply->error(), reply->errorString()});
+    fail(replyError(*reply));
 }
 
 void HttpOperation::fail(const NetworkError& error)
@@ -154,7 +140,6 @@ void HttpOperation::fail(const NetworkError& error)
         return;
     // Cut off because the host went out of reach: kept, and sent again when it is back.
     if (m_freezable && isConnectionError(error.code) && !m_client->reachability().isHostReachable(m_url)) {
-        Clock::current().cancel(m_timeout);
         dropReply();
         freeze();
         return;
@@ -168,8 +153,6 @@ void HttpOperation::fail(const NetworkError& error)
 void HttpOperation::done(State state)
 {
     m_state = state;
-    Clock::current().cancel(m_timeout);
-    m_timeout = 0;
     dropReply();
     m_completion = {};
     m_failure = {};

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <functional>
 
-#include "platform/dispatch/Clock.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/NetworkError.h"
 
@@ -71,7 +70,6 @@ private:
     void send();
     void freeze();
     QHttpMultiPart* buildMultipart(QString* failure);
-    void armTimeout();
     void onFinished();
     void fail(const NetworkError& error);
     void done(State state);
@@ -88,7 +86,6 @@ private:
     Failure m_failure;
     Progress m_progress;
     QPointer<QNetworkReply> m_reply;
-    TimerId m_timeout = 0;
 };
 
 }  // namespace platform::net

@@ -102,7 +102,7 @@ void ServiceFetcher::finish()
     answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
     if (!hasServerAnswer(*reply))
-        answer.error = NetworkError{reply->error(), reply->errorString()};
+        answer.error = replyError(*reply);
     m_statusCode = answer.statusCode;
     m_reply = nullptr;
     reply->deleteLater();

@@ -29,8 +29,9 @@ struct ServiceAnswer {
     bool failed() const { return error.has_value() || statusCode >= 300 || statusCode == 0; }
 };
 
-// One request to a web service, sent once (never retried) on the main thread's access
-// manager. The body is bytes, a device read as it goes out, or a multipart body; the
+// One request to a web service, sent once on the main thread's access manager, held to
+// its transfer limits (a minute of silence, a deadline that grows with the body, the
+// answer's size) and never redirected to another origin. The body is bytes, a device read as it goes out, or a multipart body; the
 // fetcher owns whichever it is given. After `stop()` no handler runs. Either way the
 // fetcher deletes itself once done; keep it in a QPointer.
 class ServiceFetcher : public QObject {

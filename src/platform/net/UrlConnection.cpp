@@ -35,7 +35,6 @@ UrlConnection::UrlConnection(const UrlRequest& request, std::shared_ptr<UrlConne
 
 UrlConnection::~UrlConnection()
 {
-    Clock::current().cancel(m_timeout);
     if (QNetworkReply* reply = m_reply) {
         reply->disconnect(this);
         reply->abort();
@@ -48,6 +47,7 @@ void UrlConnection::send()
     QNetworkRequest request(m_request.url);
     for (const auto& [name, value] : m_request.headers)
         request.setRawHeader(name, value);
+    setSilenceTimeout(request, m_request.timeout);
     QNetworkAccessManager& manager = networkAccessManager();
     m_reply = m_request.body.isEmpty() && m_request.method == "GET"
                   ? manager.get(request)
@@ -55,7 +55,6 @@ void UrlConnection::send()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlConnection::onResponse);
     connect(m_reply, &QNetworkReply::readyRead, this, &UrlConnection::onData);
     connect(m_reply, &QNetworkReply::finished, this, &UrlConnection::onFinished);
-    armTimeout();
 }
 
 int UrlConnection::statusCode() const
@@ -69,22 +68,6 @@ void UrlConnection::cancel()
     end();
 }
 
-void UrlConnection::armTimeout()
-{
-    Clock& clock = Clock::current();
-    clock.cancel(m_timeout);
-    m_timeout = clock.schedule(m_request.timeout, this, [this] { timedOut(); });
-}
-
-void UrlConnection::timedOut()
-{
-    if (m_ended)
-        return;
-    std::shared_ptr<UrlConnectionDelegate> delegate = m_delegate;
-    end();
-    delegate->didFailWithError(*this, {QNetworkReply::TimeoutError, QStringLiteral("The request timed out.")});
-}
-
 void UrlConnection::onResponse()
 {
     QNetworkReply* reply = m_reply;
@@ -95,7 +78,7 @@ void UrlConnection::onResponse()
         return;
     m_responseUrl = reply->url();
     m_dataSinceResponse = false;
-    armTimeout();
+    m_answerBytes = 0;
     std::shared_ptr<UrlConnectionDelegate> keep = m_delegate;
     keep->didReceiveResponse(*this);
 }
@@ -105,10 +88,16 @@ void UrlConnection::onData()
     QNetworkReply* reply = m_reply;
     if (m_ended || !reply)
         return;
-    armTimeout();
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
+    m_answerBytes += data.size();
+    if (m_answerBytes > TransferLimits::maxAnswerBytes) {
+        std::shared_ptr<UrlConnectionDelegate> delegate = m_delegate;
+        end();
+        delegate->didFailWithError(*this, answerTooLarge());
+        return;
+    }
     m_dataSinceResponse = true;
     std::shared_ptr<UrlConnectionDelegate> keep = m_delegate;
     keep->didReceiveData(*this, data);
@@ -126,7 +115,7 @@ void UrlConnection::onFinished()
         return;
     std::shared_ptr<UrlConnectionDelegate> delegate = m_delegate;
     const bool answered = hasServerAnswer(*reply);
-    const NetworkError error{reply->error(), reply->errorString()};
+    const NetworkError error = replyError(*reply);
     end();
     if (answered)
         delegate->didFinishLoading(*this);
@@ -139,8 +128,6 @@ void UrlConnection::end()
     if (m_ended)
         return;
     m_ended = true;
-    Clock::current().cancel(m_timeout);
-    m_timeout = 0;
     if (QNetworkReply* reply = m_reply) {
         reply->disconnect(this);
         if (reply->isRunning())

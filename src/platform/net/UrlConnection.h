@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/dispatch/Clock.h"
 #include "platform/net/NetworkError.h"
 
 class QNetworkReply;
@@ -26,7 +25,7 @@ struct UrlRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     // Seconds without any sign of the server (a response, data) before the request
-    // fails; the body is a small form, so sending it is no sign of progress.
+    // fails; the overall deadline and the answer's size limit are TransferLimits'.
     double timeout = defaultTimeout;
 
     // A POST of an HTML form's body.
@@ -48,7 +47,8 @@ public:
 // A request in flight over the network access manager. It keeps its delegate alive
 // until it ends, so a requester nobody else holds still hears its answer, and deletes
 // itself after its last report. The HTTP status is the delegate's business: an error
-// page is an answer like any other. Timed by Clock::current().
+// page is an answer like any other. A request that breaks a transfer limit (silence,
+// deadline, size) fails.
 class UrlConnection : public QObject {
     Q_OBJECT
 public:
@@ -68,8 +68,6 @@ public:
 private:
     UrlConnection(const UrlRequest& request, std::shared_ptr<UrlConnectionDelegate> delegate);
     void send();
-    void armTimeout();
-    void timedOut();
     void onResponse();
     void onData();
     void onFinished();
@@ -78,9 +76,9 @@ private:
     UrlRequest m_request;
     std::shared_ptr<UrlConnectionDelegate> m_delegate;
     QPointer<QNetworkReply> m_reply;
-    TimerId m_timeout = 0;
     QUrl m_responseUrl;
     bool m_dataSinceResponse = false;
+    qint64 m_answerBytes = 0;  // of the latest response
     bool m_ended = false;
 };
 

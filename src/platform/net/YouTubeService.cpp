@@ -5,6 +5,7 @@
 #include <QHttpMultiPart>
 #include <QNetworkRequest>
 
+#include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/NetworkAccess.h"
@@ -37,6 +38,23 @@ QString headerSafe(const QString& text)
 {
     QString safe = text;
     return safe.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+}
+
+// The failures the service's rules send again: no answer in time, a lost connection, and
+// the statuses of a service that is busy or between restarts.
+bool isRetried(const ServiceAnswer& answer)
+{
+    if (answer.error) {
+        const QNetworkReply::NetworkError code = answer.error->code;
+        return code == QNetworkReply::TimeoutError || code == QNetworkReply::RemoteHostClosedError ||
+               code == QNetworkReply::TemporaryNetworkFailureError;
+    }
+    return answer.statusCode == 408 || answer.statusCode == 502 || answer.statusCode == 503 || answer.statusCode == 504;
+}
+
+QString answerSummary(const ServiceAnswer& answer)
+{
+    return answer.error ? answer.error->description : QStringLiteral("status %1").arg(answer.statusCode);
 }
 
 YouTubeError connectionOrService(const ServiceAnswer& answer, YouTubeError::Kind serviceKind)
@@ -100,9 +118,33 @@ YouTubeUploadTicket::YouTubeUploadTicket(
 void YouTubeUploadTicket::cancel()
 {
     m_finished = {};
+    Clock::current().cancel(m_retry);
+    m_retry = 0;
     if (m_fetcher)
         m_fetcher->stop();
     deleteLater();
+}
+
+void YouTubeUploadTicket::send(MakeFetcher make, Answered answered, int attempt)
+{
+    ServiceFetcher* fetcher = make();
+    if (!fetcher)
+        return;
+    m_fetcher = fetcher;
+    fetcher->start([this, make = std::move(make), answered = std::move(answered), attempt](const ServiceAnswer& answer) {
+        if (attempt < maxAttempts && isRetried(answer)) {
+            const double pause = firstRetryDelay * double(1 << (attempt - 1));
+            platform::log(QStringLiteral("YouTube call failed (%1); sending it again in %2 s")
+                              .arg(answerSummary(answer))
+                              .arg(pause));
+            m_retry = Clock::current().schedule(pause, this, [this, make, answered, attempt] {
+                m_retry = 0;
+                send(make, answered, attempt + 1);
+            });
+            return;
+        }
+        answered(answer);
+    });
 }
 
 void YouTubeUploadTicket::signIn()
@@ -114,16 +156,19 @@ void YouTubeUploadTicket::signIn()
         finish(std::nullopt, YouTubeError{YouTubeError::Kind::SignIn, 0, QStringLiteral("No usable credentials or address")});
         return;
     }
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    auto* fetcher = new ServiceFetcher(request, QByteArrayLiteral("POST"), this);
-    m_fetcher = fetcher;
-    fetcher->setBody(formBody({{QStringLiteral("accountType"), QStringLiteral("HOSTED_OR_GOOGLE")},
-                                 {QStringLiteral("Email"), m_service->m_userName},
-                                 {QStringLiteral("Passwd"), m_service->m_password},
-                                 {QStringLiteral("service"), QStringLiteral("youtube")},
-                                 {QStringLiteral("source"), QStringLiteral("Morvik")}}));
-    fetcher->start([this](const ServiceAnswer& answer) {
+    const QByteArray form = formBody({{QStringLiteral("accountType"), QStringLiteral("HOSTED_OR_GOOGLE")},
+                                      {QStringLiteral("Email"), m_service->m_userName},
+                                      {QStringLiteral("Passwd"), m_service->m_password},
+                                      {QStringLiteral("service"), QStringLiteral("youtube")},
+                                      {QStringLiteral("source"), QStringLiteral("Morvik")}});
+    const auto make = [this, address, form] {
+        QNetworkRequest request(address);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        auto* fetcher = new ServiceFetcher(request, QByteArrayLiteral("POST"), this);
+        fetcher->setBody(form);
+        return fetcher;
+    };
+    send(make, [this](const ServiceAnswer& answer) {
         const QByteArray token = answer.failed() ? QByteArray() : authToken(answer.body);
         if (token.isEmpty()) {
             YouTubeError error = connectionOrService(answer, YouTubeError::Kind::SignIn);
@@ -136,14 +181,14 @@ void YouTubeUploadTicket::signIn()
     });
 }
 
-void YouTubeUploadTicket::upload(const QByteArray& authToken)
+ServiceFetcher* YouTubeUploadTicket::uploadFetcher(const QByteArray& authToken)
 {
     auto* movie = new QFile(m_entry.filePath);
     if (!movie->open(QIODevice::ReadOnly)) {
         const QString why = movie->errorString();
         delete movie;
         finish(std::nullopt, YouTubeError{YouTubeError::Kind::File, 0, QStringLiteral("Cannot read the movie: %1").arg(why)});
-        return;
+        return nullptr;
     }
     auto* body = new QHttpMultiPart(QHttpMultiPart::RelatedType);
     QHttpPart atom;
@@ -164,13 +209,18 @@ void YouTubeUploadTicket::upload(const QByteArray& authToken)
     request.setRawHeader("X-GData-Key", "key=" + m_service->m_developerKey.toUtf8());
     request.setRawHeader("Slug", QUrl::toPercentEncoding(m_entry.slug));
     auto* fetcher = new ServiceFetcher(request, QByteArrayLiteral("POST"), this);
-    m_fetcher = fetcher;
     fetcher->setMultipartBody(body);
     fetcher->onSent([this](qint64 sent, qint64 total) {
         if (m_service->m_progress)
             m_service->m_progress(this, quint64(sent), quint64(total));
     });
-    fetcher->start([this](const ServiceAnswer& answer) {
+    return fetcher;
+}
+
+void YouTubeUploadTicket::upload(const QByteArray& authToken)
+{
+    // Each send reads the movie from its start again.
+    send([this, authToken] { return uploadFetcher(authToken); }, [this](const ServiceAnswer& answer) {
         if (answer.failed()) {
             finish(std::nullopt, connectionOrService(answer, YouTubeError::Kind::Service));
             return;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/dispatch/Clock.h"
+#include "platform/net/ServiceFetcher.h"
 #include "platform/net/YouTubeEntry.h"
 #include "platform/net/YouTubeMediaGroup.h"
 
@@ -16,7 +18,6 @@ class UserDefaults;
 
 namespace platform::net {
 
-class ServiceFetcher;
 class YouTubeService;
 
 // Where the YouTube data interface lives: the account sign-in address and the base of
@@ -47,20 +48,34 @@ struct YouTubeError {
     QString description;  // never holds a credential
 };
 
-// One running upload: the account sign-in, then the entry with the movie. Cancel stops
-// it; no handler runs afterwards. Deletes itself when done; keep it in a QPointer.
+// One running upload: the account sign-in, then the entry with the movie. A call that
+// fails the way the service's rules retry (no answer in time, the connection lost, a
+// status of 408, 502, 503 or 504) is sent again after a growing pause, up to
+// `maxAttempts` sends in all. Cancel stops it, pauses included; no handler runs
+// afterwards. Deletes itself when done; keep it in a QPointer.
 class YouTubeUploadTicket : public QObject {
     Q_OBJECT
 public:
+    static constexpr int maxAttempts = 3;
+    // Before the first retry; doubled before each further one.
+    static constexpr double firstRetryDelay = 1.0;
+
     void cancel();
 
 private:
+    using Answered = std::function<void(const ServiceAnswer& answer)>;
+    using MakeFetcher = std::function<ServiceFetcher*()>;
+
     friend class YouTubeService;
     YouTubeUploadTicket(YouTubeService* service, YouTubeUploadEntry entry, QUrl feed, QObject* receiver,
                         std::function<void(YouTubeUploadTicket*, const std::optional<YouTubeEntry>&,
                                            const std::optional<YouTubeError>&)> finished);
     void signIn();
     void upload(const QByteArray& authToken);
+    // The movie's call; none, the upload ended as failed, when the movie cannot be read.
+    ServiceFetcher* uploadFetcher(const QByteArray& authToken);
+    // Sends the call `make` builds, again while it fails in a retried way.
+    void send(MakeFetcher make, Answered answered, int attempt = 1);
     void finish(const std::optional<YouTubeEntry>& entry, const std::optional<YouTubeError>& error);
 
     YouTubeService* m_service;
@@ -70,6 +85,7 @@ private:
     std::function<void(YouTubeUploadTicket*, const std::optional<YouTubeEntry>&, const std::optional<YouTubeError>&)>
         m_finished;
     QPointer<ServiceFetcher> m_fetcher;
+    TimerId m_retry = 0;
 };
 
 // A client of YouTube's data interface. The account credentials and the developer key
