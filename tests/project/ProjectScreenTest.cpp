@@ -83,14 +83,18 @@ TEST_F(ProjectScreenTest, PlaybackFollowsTheTrimmedRangeAndLoops)
         int indexAfter;
     };
     // Six frames; the trimmed range is 2..4. Playback hands its first frame over at
-    // once, then one more after each wait.
+    // once, then one more after each wait. At its end it shows the frame it went back
+    // to; a play at the end of the range plays the range again from its first frame.
     const Case cases[] = {
-        {"whole sequence", false, false, 0, 6, {1, 2, 3, 4, 5}, false, 0},
+        {"whole sequence", false, false, 0, 6, {1, 2, 3, 4, 5, 0}, false, 0},
+        {"whole sequence from its last frame", false, false, 5, 7, {0, 1, 2, 3, 4, 5, 0}, false, 0},
         {"whole sequence looping", false, true, 3, 6, {4, 5, 1, 2, 3, 4}, true, 4},
-        {"trimmed from below", true, false, 0, 4, {2, 3, 4}, false, 2},
+        {"trimmed from below", true, false, 0, 4, {2, 3, 4, 2}, false, 2},
+        {"trimmed again after its end", true, false, 2, 3, {3, 4, 2}, false, 2},
         {"trimmed looping", true, true, 0, 8, {2, 3, 4, 3, 4, 3, 4}, true, 4},
-        {"trimmed from beyond the end", true, false, 5, 1, {}, false, 2},
-        {"trimmed looping from beyond the end", true, true, 5, 3, {3, 4}, true, 2},
+        {"trimmed from its last frame", true, false, 4, 4, {2, 3, 4, 2}, false, 2},
+        {"trimmed from beyond the end", true, false, 5, 4, {2, 3, 4, 2}, false, 2},
+        {"trimmed looping from beyond the end", true, true, 5, 3, {2, 3, 4}, true, 2},
     };
     makeProject(6);
     open();
@@ -106,6 +110,9 @@ TEST_F(ProjectScreenTest, PlaybackFollowsTheTrimmedRangeAndLoops)
         EXPECT_EQ(screen->currentSequenceIndex(), c.indexAfter);
         if (!c.shown.isEmpty()) {
             EXPECT_TRUE(previewShows(c.shown.last()));
+            // The position bar says the frame the preview shows.
+            const QProgressBar* bar = screen->previewProgress();
+            EXPECT_EQ(bar->value(), bar->minimum() + (bar->maximum() - bar->minimum()) * c.shown.last() / 5);
         }
         // The controls bar slid out when playback began; it comes back by itself only
         // when playback ends, else at a touch on the preview.
@@ -149,7 +156,7 @@ TEST_F(ProjectScreenTest, AFrameThatCannotBeDecodedIsSkipped)
     // A stored path that leads nowhere in the Library folder.
     project->frames().at(3)->setFilepath(QStringLiteral("elsewhere/Image4.jpg"));
     open();
-    EXPECT_EQ(play(5), (QList<int>{1, 4}));
+    EXPECT_EQ(play(5), (QList<int>{1, 4, 0}));
     EXPECT_TRUE(log.contains(QStringLiteral("Image not found")));
     EXPECT_FALSE(screen->isSequencePlaying());
     EXPECT_TRUE(log.contains(QStringLiteral("Preview frame not decoded: ") + projectFolder + QStringLiteral("/Image3.jpg")));

@@ -179,19 +179,18 @@ TEST_F(InfoTabTest, TheEditIconShowsForTheNewCapturesTitleRightAfterItsText)
     EXPECT_FALSE(infoTab()->editIcon()->isVisible()) << "until the tab shows again";
 }
 
-TEST_F(InfoTabTest, TheScreenRisesWhileTheTitleEditsAndComesDownAfter)
+// No on-screen keyboard takes room: the screen stays where it is.
+TEST_F(InfoTabTest, TheScreenStaysInPlaceWhileTheTitleEdits)
 {
     makeProject(2);
     open();
-    QWidget* preview = screen->previewContainer();
-    const int risen = -(preview->y() + preview->height() - 15);
     for (bool leaveTab : {false, true}) {
         SCOPED_TRACE(leaveTab ? "leaving the tab" : "Return");
         clickTab(Screen::InfoTab);
         infoTab()->titleLabel()->setFocus();
         QCoreApplication::processEvents();
         advance(0.3);
-        EXPECT_EQ(screen->view()->y(), risen);
+        EXPECT_EQ(screen->view()->y(), 0);
         if (leaveTab)
             clickTab(Screen::TrimTab);
         else

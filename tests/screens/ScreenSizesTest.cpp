@@ -15,6 +15,8 @@
 #include "settings/MorvikSettingsHelper.h"
 #include "support/LayoutCheck.h"
 #include "support/QtPrinters.h"
+#include "widgets/MorvikRowMenu.h"
+#include "widgets/MorvikWidgetToast.h"
 
 namespace {
 
@@ -46,11 +48,20 @@ struct OpenScene {
         window.resize(size);
         settle();
     }
-    // What the keyboard and the mouse reach: the panel on top, or the whole screen.
+    // What the user looks at: the modal panel on top, else a toast or a row's menu
+    // over the screen, else the whole screen.
     const QWidget* reachable() const
     {
-        platform::PopPanel* panel = platform::PopPanel::topModalPanel();
-        return panel ? panel->content() : nullptr;
+        if (platform::PopPanel* panel = platform::PopPanel::topModalPanel())
+            return panel->content();
+        // The YouTube upload's credentials panel, drawn by the screen itself.
+        if (const QWidget* login = window.findChild<QWidget*>(QStringLiteral("loginView")); login && login->isVisible())
+            return login->findChild<QWidget*>(QStringLiteral("contentView"));
+        for (const QWidget* over : window.findChildren<MorvikWidgetToast*>())
+            return over;
+        for (const QWidget* over : window.findChildren<MorvikRowMenu*>())
+            return over;
+        return nullptr;
     }
 
     platform::ManualClock clock;
@@ -79,6 +90,23 @@ const QStringList screens = {
     QStringLiteral("settings/othershare"),
     QStringLiteral("settings/otherfaq"),
     QStringLiteral("settings/otherinfo"),
+    // Every panel, sheet, menu and toast.
+    QStringLiteral("panel/welcome"),
+    QStringLiteral("panel/confirm"),
+    QStringLiteral("panel/rendered"),
+    QStringLiteral("panel/permission"),
+    QStringLiteral("panel/spectrum"),
+    QStringLiteral("panel/upload"),
+    QStringLiteral("panel/render"),
+    QStringLiteral("panel/touch"),
+    QStringLiteral("panel/notavailable"),
+    QStringLiteral("gallery/projectmenu"),
+    QStringLiteral("gallery/clipmenu"),
+    QStringLiteral("gallery/publish"),
+    QStringLiteral("online/sort"),
+    QStringLiteral("online/menu"),
+    QStringLiteral("online/rate"),
+    QStringLiteral("video/youtube/login"),
 };
 
 TEST(ScreenSizes, EveryControlInsideTheWindowAndNoneOverAnother)
@@ -104,6 +132,21 @@ TEST(ScreenSizes, AScreenFollowsEveryResizeNotOnlyATurn)
             open.resize(size);
             EXPECT_EQ(layoutFaults(open.window, open.reachable()), QStringList());
         }
+    }
+}
+
+TEST(ScreenSizes, APanelOpenedInASmallWindowGrowsBackWithIt)
+{
+    for (const QString& scene : {QStringLiteral("gallery/publish"), QStringLiteral("settings/othershare"),
+                                 QStringLiteral("panel/welcome"), QStringLiteral("panel/permission")}) {
+        SCOPED_TRACE(scene.toStdString());
+        OpenScene open(scene, QSize(480, 320));
+        open.resize(QSize(1280, 800));
+        platform::PopPanel* panel = platform::PopPanel::topModalPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(layoutFaults(open.window, panel->content()), QStringList());
+        // Whole again: nothing left to scroll.
+        EXPECT_EQ(panel->frame()->size(), panel->content()->size());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "GalleryScenes.h"
 #include "OnlineScenes.h"
+#include "PanelScenes.h"
 #include "ProjectScenes.h"
 #include "PublishScenes.h"
 #include "SoundtrackScenes.h"
@@ -93,7 +94,7 @@ QStringList examples()
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
            + ProjectScenes::examples() + SoundtrackScenes::examples()
            + GalleryScenes::examples() + OnlineScenes::examples()
-           + PublishScenes::examples() + VideoScenes::examples();
+           + PublishScenes::examples() + VideoScenes::examples() + PanelScenes::examples();
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -108,6 +109,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
         return PublishScenes::open(scene, navigation);
     if (VideoScenes::handles(scene))
         return VideoScenes::open(scene, navigation);
+    if (PanelScenes::handles(scene))
+        return PanelScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("main"))
         return openMain(steps, navigation);
