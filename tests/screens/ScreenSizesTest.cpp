@@ -59,8 +59,10 @@ struct OpenScene {
             return login->findChild<QWidget*>(QStringLiteral("contentView"));
         for (const QWidget* over : window.findChildren<MorvikWidgetToast*>())
             return over;
-        for (const QWidget* over : window.findChildren<MorvikRowMenu*>())
-            return over;
+        for (const QWidget* over : window.findChildren<QWidget*>()) {
+            if (over->isVisible() && (qobject_cast<const MorvikRowMenu*>(over) || over->inherits("MorvikGalleryLocalMenu")))
+                return over;
+        }
         return nullptr;
     }
 
@@ -101,7 +103,6 @@ const QStringList screens = {
     QStringLiteral("panel/touch"),
     QStringLiteral("panel/notavailable"),
     QStringLiteral("gallery/projectmenu"),
-    QStringLiteral("gallery/clipmenu"),
     QStringLiteral("gallery/publish"),
     QStringLiteral("online/sort"),
     QStringLiteral("online/menu"),

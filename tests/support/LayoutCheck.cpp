@@ -18,6 +18,7 @@ struct Control {
     const QWidget* widget;
     QRect frame;  // in window coordinates
     bool scrolls;
+    QRect shown;  // the part its parents let show
 };
 
 bool isDrawn(const QWidget* widget, const QWidget& window)
@@ -124,7 +125,10 @@ QStringList layoutFaults(const QWidget& window, const QWidget* root)
     for (const QWidget* widget : top.findChildren<QWidget*>()) {
         if (!isControl(widget) || !isDrawn(widget, window))
             continue;
-        controls.append({widget, frameIn(window, widget), insideScrollArea(widget, window)});
+        QRect shown = frameIn(window, widget);
+        for (const QWidget* w = widget->parentWidget(); w && w != &window; w = w->parentWidget())
+            shown &= frameIn(window, w);
+        controls.append({widget, frameIn(window, widget), insideScrollArea(widget, window), shown});
     }
     QStringList faults;
     const QRect bounds = window.rect();
@@ -147,7 +151,7 @@ QStringList layoutFaults(const QWidget& window, const QWidget* root)
             if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
                 continue;
             // Scrolled-away rows are clipped by their viewport; compare what shows.
-            if (a.frame.intersects(b.frame))
+            if (a.shown.intersects(b.shown))
                 faults.append(QStringLiteral("%1 %2 overlaps %3 %4")
                                   .arg(nameOf(a.widget), describe(a.frame), nameOf(b.widget), describe(b.frame)));
         }

@@ -81,7 +81,8 @@ bool open(const QString& scene, platform::NavigationController& navigation)
     MorvikGalleryLocalController* list = MorvikGalleryViewController::localController();
     const bool expand = scene == QLatin1String("gallery/expanded") || scene == QLatin1String("gallery/clipmenu")
                         || scene == QLatin1String("gallery/publish");
-    if (expand) {
+    // The expanded state outlives a gallery: only a collapsed list is expanded.
+    if (expand && !MorvikGalleryLocalController::getExpanded()) {
         for (QPushButton* button : gallery->rightButtons())
             button->click();
         settle();

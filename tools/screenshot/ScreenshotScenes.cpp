@@ -97,6 +97,20 @@ QStringList examples()
            + PublishScenes::examples() + VideoScenes::examples() + PanelScenes::examples();
 }
 
+bool isOverScreen(const QString& scene)
+{
+    static const QStringList overScreens{
+        QStringLiteral("main/rate"),          QStringLiteral("capture/interval"),
+        QStringLiteral("capture/resolution"), QStringLiteral("capture/more"),
+        QStringLiteral("settings/renderfps"), QStringLiteral("settings/captureresolution/fullsensor"),
+        QStringLiteral("settings/othershare"), QStringLiteral("online/sort"),
+        QStringLiteral("online/menu"),        QStringLiteral("online/rate"),
+        QStringLiteral("gallery/projectmenu"), QStringLiteral("gallery/clipmenu"),
+        QStringLiteral("gallery/publish"),    QStringLiteral("soundtrack/picker"),
+        QStringLiteral("video/youtube/login")};
+    return PanelScenes::handles(scene) || overScreens.contains(scene);
+}
+
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
 {
     if (ProjectScenes::handles(scene))
