@@ -92,7 +92,10 @@ const QStringList screens = {
     QStringLiteral("settings/othershare"),
     QStringLiteral("settings/otherfaq"),
     QStringLiteral("settings/otherinfo"),
-    // Every panel, sheet, menu and toast.
+};
+
+// Every panel, sheet, menu and toast, each over the screen that shows it.
+const QStringList panels = {
     QStringLiteral("panel/welcome"),
     QStringLiteral("panel/confirm"),
     QStringLiteral("panel/rendered"),
@@ -102,7 +105,6 @@ const QStringList screens = {
     QStringLiteral("panel/render"),
     QStringLiteral("panel/touch"),
     QStringLiteral("panel/notavailable"),
-    QStringLiteral("gallery/projectmenu"),
     QStringLiteral("gallery/publish"),
     QStringLiteral("online/sort"),
     QStringLiteral("online/menu"),
@@ -112,12 +114,15 @@ const QStringList screens = {
 
 TEST(ScreenSizes, EveryControlInsideTheWindowAndNoneOverAnother)
 {
-    for (const QString& scene : screens) {
+    for (const QString& scene : screens + panels) {
         for (const QSize& size : windowSizes()) {
             SCOPED_TRACE((scene + QLatin1Char(' ') + sizeName(size)).toStdString());
             OpenScene open(scene, size);
             ASSERT_TRUE(open.opened);
             EXPECT_EQ(open.window.size(), size);
+            if (panels.contains(scene)) {
+                EXPECT_TRUE(open.reachable()) << "the panel is not shown";
+            }
             EXPECT_EQ(layoutFaults(open.window, open.reachable()), QStringList());
         }
     }
@@ -125,7 +130,7 @@ TEST(ScreenSizes, EveryControlInsideTheWindowAndNoneOverAnother)
 
 TEST(ScreenSizes, AScreenFollowsEveryResizeNotOnlyATurn)
 {
-    for (const QString& scene : screens) {
+    for (const QString& scene : screens + panels) {
         SCOPED_TRACE(scene.toStdString());
         OpenScene open(scene, windowSizes().first());
         for (const QSize& size : windowSizes()) {

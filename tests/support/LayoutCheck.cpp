@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace testing_support {
@@ -87,6 +89,8 @@ const QWidget* cuttingParent(const Control& c, const QWidget& window)
 
 // A line or two of leading may stand out of a label; a glyph may not.
 constexpr int leading = 2;
+// How far a button's title may reach past its contents on each side.
+constexpr int buttonOverhang = 4;
 
 // Whether a label's or a push button's text shows whole with its font, wrapped as
 // the label wraps it.
@@ -103,10 +107,15 @@ bool textFits(const QWidget* widget)
     const auto* button = qobject_cast<const QPushButton*>(widget);
     if (!button || button->text().isEmpty())
         return true;
-    // Drawn centred, a title may reach over the button's own padding, not past it.
+    // Drawn centred in the button's contents, a title may reach over a little of its
+    // padding; a style's border cuts it.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const QFontMetrics metrics(button->font());
     const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-    return metrics.horizontalAdvance(button->text().trimmed()) + iconWidth <= button->width() &&
+    return metrics.horizontalAdvance(button->text()) + iconWidth <= room.width() + 2 * buttonOverhang &&
            metrics.height() <= button->height();
 }
 

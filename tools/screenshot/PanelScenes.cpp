@@ -140,6 +140,7 @@ bool open(const QString& scene, platform::NavigationController& navigation)
         return false;
     }
     auto* menu = new MorvikMainViewController();
+    menu->setJustEntered(true);  // no rating prompt over the panel
     navigation.pushViewController(menu, false);
     QWidget* panel = found->second();
     if (!panel)

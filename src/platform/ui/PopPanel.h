@@ -97,8 +97,8 @@ public:
     void setCancelButton(QAbstractButton* button);
 
 signals:
-    // After the panel was given a host (and, when modal, laid out over it); owners
-    // size their texts and start popIn() here.
+    // After the panel was given a host (a modal one fills it); owners size their
+    // texts and start popIn() here. layOut() follows, so what they set is drawn.
     void addedToHost(QWidget* host);
     // A press on a modal panel's backdrop, outside its frame.
     void backdropPressed();
