@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -280,7 +281,8 @@ TEST_F(ProjectScreenTest, EveryControlStaysInTheWindowAtAnySize)
     makeProject(3);
     open();
     clickTab(Screen::RenderTab);
-    for (const QSize size : {QSize(320, 480), QSize(480, 320), QSize(360, 640), QSize(640, 360), QSize(1280, 720)}) {
+    for (const QSize size : {QSize(320, 480), QSize(480, 320), QSize(360, 640), QSize(640, 360), QSize(1280, 720),
+                             QSize(800, 1280)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         navigation.view()->resize(size);
         QCoreApplication::processEvents();
@@ -297,6 +299,15 @@ TEST_F(ProjectScreenTest, EveryControlStaysInTheWindowAtAnySize)
         }
         // The tab scrolls where the window is too low for it.
         EXPECT_GE(screen->projectContainer()->height(), 150);
+        // The title keeps clear of the back button and shows whole.
+        QLabel* title = screen->navItem();
+        EXPECT_GT(title->x(), screen->backItem()->geometry().right() + 1);
+        EXPECT_LE(title->wordWrap() ? title->heightForWidth(title->width()) : title->sizeHint().width(),
+                  title->wordWrap() ? title->height() : title->width());
+        // In portrait the preview takes what the tabs leave.
+        if (size.height() > size.width()) {
+            EXPECT_EQ(screen->previewContainer()->height(), std::max(185, size.height() - 44 - 44 - 300));
+        }
     }
 }
 

@@ -118,6 +118,22 @@ TEST_F(InfoTabTest, LongTextsAndLargeFontsStayInsideTheNarrowestWindow)
     }
 }
 
+TEST_F(InfoTabTest, ALongTitleShowsWholeInTheNarrowestWindow)
+{
+    makeProject(2);
+    project->setTitle(QStringLiteral("Sunset over the harbour"));
+    navigation.view()->resize(320, 480);
+    open();
+    QLineEdit* field = infoTab()->titleLabel();
+    ASSERT_EQ(field->text(), QStringLiteral("Sunset over the harbour"));
+    EXPECT_LT(field->font().pixelSize(), 20);
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width() - infoTab()->editIcon()->width());
+    // A wide window gives it the interface file's size again.
+    navigation.view()->resize(800, 1280);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->font().pixelSize(), 20);
+}
+
 TEST_F(InfoTabTest, TheTitleIsStoredWhenItsEditEndsAndSurvivesAReopenOfTheStore)
 {
     makeProject(2);
