@@ -100,7 +100,9 @@ void MorvikYtUploadViewController::viewDidLoad()
         if (!button)
             continue;
         button->setText(MorvikWidgetAlert::buttonTitle(platform::localized(text)));
-        connect(button, &QPushButton::clicked, this, [this, button] { dismissLoginWithAction(button); });
+        // A copy: Clang 14 captures no structured binding.
+        QPushButton* pressed = button;
+        connect(button, &QPushButton::clicked, this, [this, pressed] { dismissLoginWithAction(pressed); });
     }
     for (QLineEdit* field : {m_ytLogin.data(), m_ytPass.data()}) {
         if (!field)

@@ -4,6 +4,9 @@
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "HostedPanels.h"
@@ -169,6 +172,25 @@ TEST_F(PopPanelTest, AContentTooLargeForItsHostScrollsThereAndGrowsBackWithIt)
     host->resize(360, 640);
     EXPECT_EQ(content->size(), QSize(200, 100));
     EXPECT_EQ(pop->frame()->size(), content->size());
+}
+
+TEST_F(PopPanelTest, AScrolledContentShowsTheControlTheKeyboardFocuses)
+{
+    auto* first = new QPushButton(QStringLiteral("Share"), content);
+    first->setGeometry(20, 6, 160, 24);
+    auto* last = new QPushButton(QStringLiteral("Cancel"), content);
+    last->setGeometry(20, 70, 160, 24);
+    popInAndRest();
+    host->resize(240, 60);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto* bar = qobject_cast<QAbstractScrollArea*>(pop->frame())->verticalScrollBar();
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->value(), 0);
+    last->setFocus(Qt::TabFocusReason);
+    const QRect shown(last->mapTo(pop->frame(), QPoint(0, 0)), last->size());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(pop->frame()->rect().contains(shown));
 }
 
 TEST_F(PopPanelTest, APressOnTheBackdropIsTold)

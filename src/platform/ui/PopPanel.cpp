@@ -231,6 +231,7 @@ void PopPanel::layOutModal(const QSize& room)
     const QSize shown(width + scrollBar, std::min(height, std::max(0, room.height())));
     frame->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     frame->setGeometry(QRect(QPoint(), shown).translated(panel->rect().center() - QRect(QPoint(), shown).center()));
+    frameFollowsFocus(QApplication::focusWidget());
 }
 
 void PopPanel::layOutAlone(QWidget* host)
