@@ -132,6 +132,12 @@ TEST_F(InfoTabTest, ALongTitleShowsWholeInTheNarrowestWindow)
     navigation.view()->resize(800, 1280);
     QCoreApplication::processEvents();
     EXPECT_EQ(field->font().pixelSize(), 20);
+    // The folder's size worker has ended before the test does.
+    const QString size = MorvikInfoTexts::sizeText(MorvikInfoTexts::folderSize(projectFolder));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return infoTab()->sizeLabel()->text() == size;
+    }));
 }
 
 TEST_F(InfoTabTest, TheTitleIsStoredWhenItsEditEndsAndSurvivesAReopenOfTheStore)
