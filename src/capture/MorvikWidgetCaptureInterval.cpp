@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/ClockAnimation.h"
+#include "platform/ui/PopPanel.h"
 #include "settings/MorvikSettingsHelper.h"
 #include "settings/NumberFieldValidator.h"
 #include "widgets/MorvikStyleLoader.h"
@@ -220,7 +221,8 @@ void MorvikWidgetCaptureInterval::textFieldDidEndEditing()
 
 void MorvikWidgetCaptureInterval::liftContent(int by)
 {
-    QWidget* content = contentView();
+    // The frame is what stands centred over the window, the panel inside it.
+    QWidget* content = popPanel() ? popPanel()->frame() : nullptr;
     if (!content)
         return;
     // A lift still under way ends where it was going before the next one starts.

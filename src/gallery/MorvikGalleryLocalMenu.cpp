@@ -424,7 +424,9 @@ void MorvikGalleryLocalMenu::showUploadOptions()
     MorvikGalleryLocalController* list = parentController();
     if (!list || !clip())
         return;
-    MorvikPublishChoice::showInView(list->view(),
+    // Over the whole window, not the list between the gallery's bars: the sheet has
+    // the most room there.
+    MorvikPublishChoice::showInView(list->view()->window(),
                                     [self = QPointer<MorvikGalleryLocalMenu>(this)](int index) {
                                         if (self)
                                             self->actionSheet(index);

@@ -100,6 +100,11 @@ void MorvikPublishChoice::keyPressEvent(QKeyEvent* event)
     MorvikModalPanel::keyPressEvent(event);
 }
 
+void MorvikPublishChoice::backdropPressed()
+{
+    dismissWithButtonIndex(Cancel);
+}
+
 void MorvikPublishChoice::answer(int index, RenderedRecord* clip, QWidget* host,
                                  platform::NavigationController* navigation)
 {

@@ -48,6 +48,7 @@ public:
 protected:
     void awakeFromInterfaceFile() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void backdropPressed() override;
 
 private:
     QLabel* m_titleLabel = nullptr;

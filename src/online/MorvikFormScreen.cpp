@@ -109,6 +109,14 @@ void MorvikFormScreen::limitLength(QLineEdit* field, int limit)
         field->setValidator(new LengthLimit(limit, field));
 }
 
+void MorvikFormScreen::setPlaceholders(std::initializer_list<std::pair<QLineEdit*, const char*>> placeholders)
+{
+    for (const auto& [field, text] : placeholders) {
+        if (field)
+            field->setPlaceholderText(platform::localized(text));
+    }
+}
+
 void MorvikFormScreen::place(QWidget* control, QPoint origin, int width, int height)
 {
     if (!control)

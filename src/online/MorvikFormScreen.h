@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSize>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/ui/ViewController.h"
 
@@ -46,6 +48,8 @@ public:
     // A field refuses every change that would leave it longer than `limit`
     // characters, a paste included, as a whole.
     static void limitLength(QLineEdit* field, int limit);
+    // Gives each field its placeholder, looked up in the localisation table.
+    static void setPlaceholders(std::initializer_list<std::pair<QLineEdit*, const char*>> placeholders);
     // Moves a control of the canvas, keeping every other frame value.
     static void place(QWidget* control, QPoint origin, int width = -1, int height = -1);
 

@@ -48,6 +48,8 @@ void MorvikLoginViewController::viewDidLoad()
     setUpForm({m_usernameField, m_passwordField}, "Gallery Login");
     limitLength(m_usernameField, fieldLimit);
     limitLength(m_passwordField, fieldLimit);
+    // The same words as the sign-up form's fields.
+    setPlaceholders({{m_usernameField, "Your username ..."}, {m_passwordField, "Your password ..."}});
 
     if (m_storeLabel)
         m_storeLabel->setText(platform::localized("Remember credentials"));

@@ -64,14 +64,10 @@ void MorvikSignupViewController::viewDidLoad()
     for (QLineEdit* limited : {m_usernameInput.data(), m_passwordInput.data(), m_confirmInput.data()})
         limitLength(limited, fieldLimit);
 
-    const std::pair<QLineEdit*, const char*> placeholders[] = {{m_usernameInput, "Your username ..."},
-                                                               {m_passwordInput, "Your password ..."},
-                                                               {m_confirmInput, "Confirm password ..."},
-                                                               {m_emailInput, "Your email address  ..."}};
-    for (const auto& [field, text] : placeholders) {
-        if (field)
-            field->setPlaceholderText(platform::localized(text));
-    }
+    setPlaceholders({{m_usernameInput, "Your username ..."},
+                     {m_passwordInput, "Your password ..."},
+                     {m_confirmInput, "Confirm password ..."},
+                     {m_emailInput, "Your email address  ..."}});
     for (const auto& [button, tag, title] : {std::tuple{m_signupButton.data(), int(Signup), "Sign Up"},
                                              std::tuple{m_cancelButton.data(), int(Cancel), "Later"}}) {
         if (!button)

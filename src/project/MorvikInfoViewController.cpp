@@ -31,6 +31,22 @@ std::optional<MorvikInfoTexts::DateFormatter> dateFormatter;
 
 constexpr int margin = 12;
 constexpr int lineSpacing = 8;
+constexpr int titlePixels = 20;      // the interface file's title size
+constexpr int smallestTitlePixels = 14;  // the size of the lines below it
+
+// A long title shows whole in a narrow window: its font shrinks, as far as the lines
+// below it; beyond that the field scrolls its text as any field does.
+void fitTitleFont(QLineEdit* field, int width)
+{
+    QFont font = field->font();
+    int pixels = titlePixels;
+    for (; pixels > smallestTitlePixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(field->text()) <= width)
+            break;
+    }
+    field->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+}
 
 }  // namespace
 
@@ -199,9 +215,6 @@ void MorvikInfoViewController::textFieldDidBeginEditing()
     m_editing = true;
     if (QLabel* icon = editIcon())
         icon->hide();
-    MorvikProjectViewController* screen = projectController();
-    if (QWidget* preview = screen ? screen->previewContainer() : nullptr)
-        MorvikTabLayout::moveProjectView(screen, -(preview->y() + preview->height() - previewLeftVisible), riseDuration);
 }
 
 void MorvikInfoViewController::textFieldDidEndEditing()
@@ -210,7 +223,6 @@ void MorvikInfoViewController::textFieldDidEndEditing()
         return;
     m_editing = false;
     MorvikProjectViewController* screen = projectController();
-    MorvikTabLayout::moveProjectView(screen, 0, fallDuration);
     ProjectRecord* project = screen ? screen->projectData() : nullptr;
     QLineEdit* field = titleLabel();
     if (!project || !field)
@@ -293,6 +305,8 @@ void MorvikInfoViewController::layoutViews()
     const int right = view()->width() - margin;
     int y = margin;
     if (QLineEdit* field = titleLabel()) {
+        const int iconRoom = editIcon() ? editIcon()->width() + editIconOffset : 0;
+        fitTitleFont(field, right - margin - iconRoom);
         const int height = field->sizeHint().height();
         field->setGeometry(margin, y, std::max(0, right - margin), height);
         if (QLabel* icon = editIcon()) {

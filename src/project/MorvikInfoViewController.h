@@ -18,10 +18,7 @@ class QLineEdit;
 class MorvikInfoViewController : public platform::ViewController {
     Q_OBJECT
 public:
-    static constexpr double riseDuration = 0.3;
-    static constexpr double fallDuration = 0.25;
     static constexpr int editIconOffset = 15;
-    static constexpr int previewLeftVisible = 15;
 
     // Loads "ViewProjectInfo".
     explicit MorvikInfoViewController(QObject* parent = nullptr);

@@ -21,8 +21,12 @@ namespace {
 
 constexpr int barHeight = 44;          // the screen's own navigation bar
 constexpr int tabBarHeight = 44;
-constexpr int portraitPreviewHeight = 185;
-constexpr int tallPortraitPreviewHeight = 265;
+constexpr int portraitPreviewHeight = 185;  // the least, in the smallest window
+// What the tallest tab (the render tab) needs under the tab bar in portrait; the
+// preview takes the rest of the window's height.
+constexpr int portraitTabRoom = 300;
+constexpr int barMargin = 6;
+constexpr int titleGap = 8;
 constexpr int landscapeTabColumn = 300;  // the tabs' width beside the preview, at least
 constexpr int controlSize = 44;
 constexpr int progressHeight = 6;
@@ -75,17 +79,13 @@ void MorvikProjectViewController::layoutViews()
     const bool portrait = size.height() >= size.width();
     if (QWidget* bar = outlet<QWidget>("navigationBar"))
         bar->setGeometry(0, 0, size.width(), barHeight);
-    // The title stays centred, clear of the back button on its left.
-    const int backWidth = 84;
-    if (QPushButton* back = backItem())
-        back->setGeometry(6, 6, backWidth, barHeight - 12);
-    if (QLabel* title = navItem())
-        title->setGeometry(backWidth + 10, 0, std::max(0, size.width() - 2 * (backWidth + 10)), barHeight);
+    layoutTitle(size.width());
 
     QRect preview;
     QRect tabs;
     if (portrait) {
-        const int height = size.height() >= tallScreenHeight ? tallPortraitPreviewHeight : portraitPreviewHeight;
+        // The preview fills what the tabs leave; the picture keeps its shape inside it.
+        const int height = std::max(portraitPreviewHeight, size.height() - barHeight - tabBarHeight - portraitTabRoom);
         preview = QRect(0, barHeight, size.width(), height);
         tabs = QRect(0, preview.y() + height - 2, size.width(), tabBarHeight);
     } else {
@@ -109,6 +109,30 @@ void MorvikProjectViewController::layoutViews()
     if (QScrollArea* area = projectContainer())
         area->setGeometry(content);
     layoutControls();
+}
+
+void MorvikProjectViewController::layoutTitle(int width)
+{
+    // The back button as wide as its title; the title centred in the window when it
+    // has room there, else in the room right of the button, wrapped if it must.
+    int backRight = barMargin;
+    if (QPushButton* back = backItem()) {
+        back->setGeometry(barMargin, barMargin, back->sizeHint().width(), barHeight - 2 * barMargin);
+        backRight = back->geometry().right() + 1;
+    }
+    QLabel* title = navItem();
+    if (!title)
+        return;
+    const int side = backRight + titleGap;
+    const int centred = std::max(0, width - 2 * side);
+    title->setWordWrap(false);
+    if (title->sizeHint().width() <= centred) {
+        title->setGeometry(side, 0, centred, barHeight);
+        return;
+    }
+    const int room = std::max(0, width - side - barMargin);
+    title->setWordWrap(title->sizeHint().width() > room);
+    title->setGeometry(side, 0, room, barHeight);
 }
 
 void MorvikProjectViewController::layoutControls()

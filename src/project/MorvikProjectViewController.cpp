@@ -377,6 +377,7 @@ void MorvikProjectViewController::startImageSequence(QAbstractButton* button)
 
 void MorvikProjectViewController::startPlayback()
 {
+    m_sequence->currentSequenceIndex = MorvikSequencePlayback::playbackStartIndex(*m_sequence);
     m_sequence->isSequencePlaying = true;
     const quint64 number = ++m_sequence->playbackNumber;
     platform::dispatch::detachThread(

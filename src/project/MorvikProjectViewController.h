@@ -31,7 +31,6 @@ public:
     // Control button tags.
     enum Control { StepBack = -1, PlayPause = 0, StepForward = 1 };
     static constexpr double controlsSlideDuration = 0.5;
-    static constexpr int tallScreenHeight = 568;
 
     // Loads "ViewProject".
     explicit MorvikProjectViewController(QObject* parent = nullptr);
@@ -120,6 +119,7 @@ private:
     void applyOrientation(platform::InterfaceOrientation orientation);
     // Every frame of the screen from the view's size.
     void layoutViews();
+    void layoutTitle(int width);
     void layoutControls();
     bool belowIsCaptureScreen() const;
 

@@ -108,6 +108,14 @@ int nextPlaybackIndex(const MorvikSequenceState& state, int index)
     return next < bound ? next : -1;
 }
 
+int playbackStartIndex(const MorvikSequenceState& state)
+{
+    const int index = state.currentSequenceIndex;
+    if (nextPlaybackIndex(state, index) >= 0)
+        return index;
+    return (state.isTrimming ? state.trimStartFrame.load() : 0) - 1;
+}
+
 void animateSequenceThread(const std::shared_ptr<MorvikSequenceState>& state, quint64 number)
 {
     const auto playing = [&] { return state->isSequencePlaying && state->playbackNumber == number; };
@@ -125,8 +133,11 @@ void animateSequenceThread(const std::shared_ptr<MorvikSequenceState>& state, qu
             state->setCurrentFrameLocation(location);
             updateImageFrameBuffer(state, location, &readAhead);
         } else {
-            state->currentSequenceIndex = state->isTrimming ? state->trimStartFrame.load() : 0;
+            const int first = state->isTrimming ? state->trimStartFrame.load() : 0;
+            state->currentSequenceIndex = first;
             if (!state->isLooping) {
+                // The preview and its bar show the frame playback went back to.
+                updateImageFrameBuffer(state, state->frameLocations.value(first), &readAhead);
                 state->isSequencePlaying = false;
                 platform::dispatch::mainAsync([state] {
                     if (MorvikProjectViewController* screen = state->screen.data())

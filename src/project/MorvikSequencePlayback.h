@@ -84,6 +84,10 @@ void updateImageFrameBuffer(const std::shared_ptr<MorvikSequenceState>& state, c
 // (where it restarts or stops).
 int nextPlaybackIndex(const MorvikSequenceState& state, int index);
 
+// Where playback starting now goes from: at the end of its range it starts the range
+// over, from its first frame.
+int playbackStartIndex(const MorvikSequenceState& state);
+
 // The playback thread's loop for start number `number`.
 void animateSequenceThread(const std::shared_ptr<MorvikSequenceState>& state, quint64 number);
 

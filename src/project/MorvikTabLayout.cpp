@@ -4,8 +4,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/ui/ClockAnimation.h"
-#include "project/MorvikProjectViewController.h"
 
 namespace MorvikTabLayout {
 
@@ -51,30 +49,6 @@ int placeLine(const QList<Piece>& pieces, int left, int top, int right)
         first = false;
     }
     return lineBottom;
-}
-
-void moveProjectView(MorvikProjectViewController* screen, int y, double duration)
-{
-    if (!screen || !screen->isViewLoaded())
-        return;
-    QWidget* view = screen->view();
-    if (y != 0 && !platform::isPortrait(screen->interfaceOrientation()))
-        return;
-    // A move under way (the fall of one field as the next begins) gives way to this one.
-    const QString name = QStringLiteral("projectViewMove");
-    if (auto* running = view->findChild<platform::ClockAnimation*>(name, Qt::FindDirectChildrenOnly)) {
-        running->stop();
-        running->deleteLater();
-        running->setObjectName(QString());
-    }
-    if (view->y() == y)
-        return;
-    const QRect from = view->geometry();
-    QRect to = from;
-    to.moveTop(y);
-    platform::ClockAnimation* move = platform::ClockAnimation::animate(
-        view, duration, {from, to}, [view](const QVariant& value) { view->setGeometry(value.toRect()); });
-    move->setObjectName(name);
 }
 
 }  // namespace MorvikTabLayout

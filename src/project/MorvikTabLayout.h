@@ -2,7 +2,6 @@
 
 #include <QList>
 
-class MorvikProjectViewController;
 class QWidget;
 
 // Layout pieces the project screen's tabs share.
@@ -21,10 +20,5 @@ struct Piece {
 // fonts never overlap or leave the tab. Missing pieces are skipped. Gives the y under
 // the last line.
 int placeLine(const QList<Piece>& pieces, int left, int top, int right);
-
-// Moves the project screen's whole view to `y` over `duration` seconds, so that a
-// field being edited in the tab under the preview stays in sight. Only in portrait:
-// beside the preview the tab is in sight already.
-void moveProjectView(MorvikProjectViewController* screen, int y, double duration);
 
 }  // namespace MorvikTabLayout

@@ -201,7 +201,6 @@ void MorvikTrimViewController::textFieldDidBeginEditing(QLineEdit* field)
         m_numberPadBar->raise();
         layoutViews();
     }
-    MorvikTabLayout::moveProjectView(m_projectController, -risenOrigin, riseDuration);
 }
 
 void MorvikTrimViewController::dismissKeyboard()
@@ -210,7 +209,6 @@ void MorvikTrimViewController::dismissKeyboard()
     if (!field)
         return;
     m_editedField = nullptr;
-    MorvikTabLayout::moveProjectView(m_projectController, 0, fallDuration);
     if (m_numberPadBar) {
         m_numberPadBar->hide();
         layoutViews();

@@ -25,9 +25,6 @@ public:
     enum class Handle { None, Start, End };
     static constexpr float thumbPixels = 150.0f;
     static constexpr int fieldLimit = 8;  // a field's text stays below this many characters
-    static constexpr int risenOrigin = 220;
-    static constexpr double riseDuration = 0.5;
-    static constexpr double fallDuration = 0.4;
 
     // Loads "ViewProjectTrim".
     explicit MorvikTrimViewController(QObject* parent = nullptr);

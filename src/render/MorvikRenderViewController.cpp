@@ -11,7 +11,6 @@
 #include "app/store/ProjectRecord.h"
 #include "platform/core/Localize.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/ui/ClockAnimation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
 #include "project/MorvikSoundtrackHooks.h"
@@ -67,10 +66,6 @@ MorvikRenderViewController::MorvikRenderViewController(QObject* parent)
 
 MorvikRenderViewController::~MorvikRenderViewController()
 {
-    // A tab left while its name field edits must not leave the project screen risen.
-    MorvikProjectViewController* screen = projectController();
-    if (m_risen && screen && screen->isViewLoaded())
-        screen->view()->move(screen->view()->x(), 0);
     MorvikRenderThread::release(std::move(m_renderThread));
 }
 
@@ -177,8 +172,6 @@ void MorvikRenderViewController::connectControls()
         connect(button, &QAbstractButton::clicked, this, &MorvikRenderViewController::renderEvent);
     if (QLineEdit* field = filenameInput()) {
         field->setValidator(new NameLengthValidator(field));
-        m_filteredNameField = field;
-        field->installEventFilter(this);
         connect(field, &QLineEdit::returnPressed, this, &MorvikRenderViewController::textFieldShouldReturn);
     }
     m_filteredRangeRow = outlet<QWidget>("rangeRow");
@@ -252,38 +245,6 @@ bool MorvikRenderViewController::textFieldShouldChangeCharacters(int currentLeng
                                                                  int replacementLength)
 {
     return currentLength - replacedLength + replacementLength < nameLimit;
-}
-
-void MorvikRenderViewController::textFieldDidBeginEditing()
-{
-    MorvikProjectViewController* screen = projectController();
-    QWidget* preview = screen ? screen->previewContainer() : nullptr;
-    // Only where the tab sits under the preview; beside it, the field is in view.
-    if (!preview || !platform::isPortrait(screen->interfaceOrientation()))
-        return;
-    m_risen = true;
-    moveProjectView(-(preview->y() + preview->height() - previewLeftVisible), riseDuration);
-}
-
-void MorvikRenderViewController::textFieldDidEndEditing()
-{
-    if (!m_risen)
-        return;
-    m_risen = false;
-    moveProjectView(0, fallDuration);
-}
-
-void MorvikRenderViewController::moveProjectView(int y, double duration)
-{
-    MorvikProjectViewController* screen = projectController();
-    if (!screen || screen->view()->y() == y)
-        return;
-    QWidget* view = screen->view();
-    const QRect from = view->geometry();
-    QRect to = from;
-    to.moveTop(y);
-    platform::ClockAnimation::animate(view, duration, {from, to},
-                                      [view](const QVariant& value) { view->setGeometry(value.toRect()); });
 }
 
 void MorvikRenderViewController::sliderChangedHandler()
@@ -387,12 +348,7 @@ void MorvikRenderViewController::progressDismissedWithCode(int progressCode, int
 
 bool MorvikRenderViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_filteredNameField) {
-        if (event->type() == QEvent::FocusIn)
-            textFieldDidBeginEditing();
-        else if (event->type() == QEvent::FocusOut)
-            textFieldDidEndEditing();
-    } else if (watched == m_filteredRangeRow && event->type() == QEvent::Resize) {
+    if (watched == m_filteredRangeRow && event->type() == QEvent::Resize) {
         updateRangeText();
     }
     return platform::ViewController::eventFilter(watched, event);

@@ -28,9 +28,6 @@ class MorvikRenderViewController : public platform::ViewController,
 public:
     static constexpr int nameLimit = 16;  // a name is shorter than this
     static constexpr int renderProgressCode = 10;
-    static constexpr double riseDuration = 0.3;
-    static constexpr double fallDuration = 0.25;
-    static constexpr int previewLeftVisible = 15;
 
     // Loads "ViewProjectRender".
     explicit MorvikRenderViewController(QObject* parent = nullptr);
@@ -64,8 +61,6 @@ public:
     // The name field: Return gives up the keyboard; a change is allowed only while the
     // name stays shorter than nameLimit characters.
     bool textFieldShouldReturn();
-    void textFieldDidBeginEditing();
-    void textFieldDidEndEditing();
     static bool textFieldShouldChangeCharacters(int currentLength, int replacedLength, int replacementLength);
 
     void sliderChangedHandler();
@@ -84,14 +79,11 @@ private:
     void connectControls();
     void setLabel(const char* outletName, const QString& text) const;
     void showDuration(int frameRate, bool lookedUp);
-    void moveProjectView(int y, double duration);
     void storeCameraRoll(bool on);
 
     QPointer<MorvikProjectViewController> m_projectController;
     // Compared only: their events may come while the views are torn down.
-    QWidget* m_filteredNameField = nullptr;
     QWidget* m_filteredRangeRow = nullptr;
-    bool m_risen = false;  // the project screen's view rose for the name field
     std::unique_ptr<MorvikRenderThread> m_renderThread;
     platform::SleepWatcher::DelayToken m_sleepDelay;
 };

@@ -53,15 +53,6 @@ void MorvikActionSheet::addButton(const QString& title)
     m_buttons.append(button);
 }
 
-void MorvikActionSheet::sizeForPopIn()
-{
-    QWidget* content = contentView();
-    const int width = std::min(300, this->width() - 20);
-    content->resize(width, content->layout()->heightForWidth(width) > 0 ? content->layout()->heightForWidth(width)
-                                                                          : content->sizeHint().height());
-    content->move((this->width() - content->width()) / 2, (this->height() - content->height()) / 2);
-}
-
 void MorvikActionSheet::dismissWithClickedButtonIndex(int index)
 {
     if (isClosing())
@@ -84,8 +75,7 @@ void MorvikActionSheet::keyPressEvent(QKeyEvent* event)
     MorvikModalPanel::keyPressEvent(event);
 }
 
-void MorvikActionSheet::mousePressEvent(QMouseEvent* event)
+void MorvikActionSheet::backdropPressed()
 {
-    if (!contentView()->geometry().contains(event->position().toPoint()))
-        dismissWithClickedButtonIndex(cancelButtonIndex());
+    dismissWithClickedButtonIndex(cancelButtonIndex());
 }

@@ -31,9 +31,8 @@ public:
 
 protected:
     void awakeFromInterfaceFile() override;
-    void sizeForPopIn() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void backdropPressed() override;
 
 private:
     void addButton(const QString& title);

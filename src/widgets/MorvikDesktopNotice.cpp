@@ -1,8 +1,6 @@
 #include "widgets/MorvikDesktopNotice.h"
 
-#include <QFontMetrics>
 #include <QLabel>
-#include <algorithm>
 
 #include "platform/ui/DesktopLinks.h"
 #include "platform/ui/PopPanel.h"
@@ -13,7 +11,6 @@ namespace {
 
 constexpr int messageStyle = 1;  // a message line only
 constexpr double showInterval = 3.0;
-constexpr int textPadding = 24;
 
 }  // namespace
 
@@ -32,11 +29,8 @@ void show(QWidget* screen, const QString& message)
         delete toast;
         return;
     }
+    // The toast grows to the message, as far as the window is wide.
     label->setText(message);
-    const int room = host->width() - 2 * platform::PopPanel::windowMargin;
-    const int width = std::min(room, std::max(toast->width(), QFontMetrics(label->font()).horizontalAdvance(message) + textPadding));
-    toast->resize(width, toast->height());
-    label->setGeometry(label->x(), label->y(), width - 2 * label->x(), label->height());
     toast->setShowInterval(showInterval);
     platform::addSubview(host, toast);
 }

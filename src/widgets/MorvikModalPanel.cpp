@@ -44,5 +44,6 @@ void MorvikModalPanel::awakeFromInterfaceFile()
         sizeForPopIn();
         m_popPanel->popIn();
     });
+    connect(m_popPanel, &platform::PopPanel::backdropPressed, this, [this] { backdropPressed(); });
     MorvikPanelStyle::apply(this);
 }

@@ -11,7 +11,8 @@ class PopPanel;
 
 // A modal panel over a whole screen, taken from an interface file: a backdrop
 // (`modalView`) and the panel itself (`contentView`). Added to a host view it fills
-// it, sizes its texts (sizeForPopIn) and pops in; animateOutAndRemove() pops it out,
+// it, sizes its texts (sizeForPopIn) and pops in, and its PopPanel lays it out for
+// the room the window leaves it, then and on every resize; animateOutAndRemove() pops it out,
 // after which it leaves the host and is deleted. One pop-out per panel: presses and
 // pop-outs after the first change nothing.
 class MorvikModalPanel : public QWidget, public platform::InterfaceFileAware {
@@ -35,6 +36,8 @@ protected:
     virtual void sizeForPopIn() {}
     // When the pop-out has ended, before the panel leaves its host.
     virtual void didPopOut() {}
+    // A press on the backdrop, around the panel; most panels wait for a button.
+    virtual void backdropPressed() {}
 
 private:
     QPointer<QWidget> m_modalView;

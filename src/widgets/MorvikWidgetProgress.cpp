@@ -101,8 +101,7 @@ void MorvikWidgetProgress::sizeForPopIn()
     if (m_progressBar || !m_messageLabel || !panel)
         return;
     MorvikGeneralUtils::resizeFontForLabel(m_messageLabel, 13, 8);
+    // The PopPanel centres it over the host.
     const QRect message = m_messageLabel->geometry();
     panel->resize(panel->width(), message.y() + message.height() + 10);
-    const QWidget* backdrop = modalView() ? modalView() : this;
-    panel->move(backdrop->width() / 2 - panel->width() / 2, backdrop->height() / 2 - panel->height() / 2);
 }

@@ -1,8 +1,6 @@
 #include "widgets/MorvikWidgetToast.h"
 #include "widgets/MorvikOutletStandIn.h"
 
-#include <algorithm>
-
 #include <QLabel>
 
 #include "platform/dispatch/Dispatch.h"
@@ -73,24 +71,13 @@ void MorvikWidgetToast::awakeFromInterfaceFile()
     m_messageLabel = findChild<QLabel*>(QStringLiteral("messageLabel"));
     m_subMessageLabel = findChild<QLabel*>(QStringLiteral("subMessageLabel"));
     m_popPanel = new platform::PopPanel(this, this);
-    connect(m_popPanel, &platform::PopPanel::addedToHost, this, [this](QWidget* host) {
+    // Centred, its bottom one toast-height above the host's bottom edge.
+    m_popPanel->setPlacement([](const QSize& host, const QSize& toast) {
+        return QPoint(host.width() / 2 - toast.width() / 2, host.height() - 2 * toast.height());
+    });
+    connect(m_popPanel, &platform::PopPanel::addedToHost, this, [this] {
         m_popPanel->conceal();
-        placeInHost(host);
         platform::dispatch::after(showDelay, this, [this] { animateIn(); });
     });
-    connect(m_popPanel, &platform::PopPanel::hostResized, this, &MorvikWidgetToast::placeInHost);
     MorvikPanelStyle::apply(this);
-}
-
-void MorvikWidgetToast::placeInHost(const QWidget* host)
-{
-    // Never wider than the window: the texts give up the room at their right.
-    const int room = host->width() - 2 * platform::PopPanel::windowMargin;
-    if (width() > room) {
-        for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-            label->resize(std::max(0, label->width() - (width() - room)), label->height());
-        resize(room, height());
-    }
-    // Centred, its bottom one toast-height above the host's bottom edge.
-    move(host->width() / 2 - width() / 2, host->height() - 2 * height());
 }

@@ -17,7 +17,8 @@ class PopPanel;
 // (0.3 s), then leaves the host and is deleted. Several may stand at the same place.
 //
 // Styles ("WidgetToast", object index = style): 0 the default, with a message and a
-// second line; 1 a message line only. The size is the interface file's.
+// second line; 1 a message line only. The interface file's size is the least: a toast
+// grows to its texts as far as the window is wide, and wraps them beyond.
 class MorvikWidgetToast : public QWidget, public platform::InterfaceFileAware {
     Q_OBJECT
 public:
@@ -53,8 +54,6 @@ protected:
     void awakeFromInterfaceFile() override;
 
 private:
-    void placeInHost(const QWidget* host);
-
     QLabel* m_messageLabel = nullptr;
     QLabel* m_subMessageLabel = nullptr;
     platform::PopPanel* m_popPanel = nullptr;  // a child

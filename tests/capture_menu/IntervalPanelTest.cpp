@@ -12,6 +12,7 @@
 
 #include "PanelHost.h"
 #include "capture/MorvikWidgetCaptureInterval.h"
+#include "platform/ui/PopPanel.h"
 #include "support/QtPrinters.h"
 
 #include "platform/ui/KeyboardNavigation.h"
@@ -203,7 +204,7 @@ TEST_F(IntervalPanelTest, WithoutADelegateSetStillStores)
 TEST_F(IntervalPanelTest, EditingLiftsThePanelAboveTheDoneBar)
 {
     open();
-    QWidget* content = panel->contentView();
+    QWidget* content = panel->popPanel()->frame();
     const QPoint rest = content->pos();
     QFocusEvent focusIn(QEvent::FocusIn);
     QCoreApplication::sendEvent(panel->valueField(), &focusIn);

@@ -79,7 +79,7 @@ protected:
         QCoreApplication::sendEvent(menu, &event);
     }
     static QPoint centreOf(MorvikGalleryLocalMenu* menu, int tag) { return menu->item(tag)->geometry().center(); }
-    MorvikPublishChoice* openSheet() const { return gallery->view()->findChild<MorvikPublishChoice*>(); }
+    MorvikPublishChoice* openSheet() const { return gallery->view()->window()->findChild<MorvikPublishChoice*>(); }
     QStringList toastTexts() const
     {
         QStringList texts;

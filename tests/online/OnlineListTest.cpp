@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <algorithm>
 #include <limits>
 
 #include "OnlineListFixture.h"
@@ -13,12 +14,15 @@ using testing_support::CannedAnswer;
 using testing_support::GalleryTestServer;
 using testing_support::waitUntil;
 
-// Which of the container's five stars show the filled image, as "-" and "*".
+// Which of the five stars show the filled image, as "-" and "*", from the left as
+// the row shows them.
 QString lighting(QWidget* container)
 {
     const QImage filled = QPixmap(QStringLiteral(":/images/GalleryRating.png")).toImage();
+    QList<QLabel*> stars = container->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    std::sort(stars.begin(), stars.end(), [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
     QString shown;
-    for (QLabel* star : container->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    for (const QLabel* star : std::as_const(stars))
         shown += star->pixmap().toImage() == filled ? QLatin1Char('*') : QLatin1Char('-');
     return shown;
 }
@@ -30,7 +34,7 @@ struct StarCase {
 
 class StarLightingTest : public ::testing::TestWithParam<StarCase> {};
 
-TEST_P(StarLightingTest, LightsTheLastRoundedNumberOfStars)
+TEST_P(StarLightingTest, LightsTheRoundedNumberOfStarsFromTheLeft)
 {
     std::unique_ptr<MorvikGalleryOnlineCell> cell(MorvikGalleryOnlineCell::create());
     ASSERT_TRUE(cell);
@@ -40,8 +44,8 @@ TEST_P(StarLightingTest, LightsTheLastRoundedNumberOfStars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratings, StarLightingTest,
-                         ::testing::Values(StarCase{2.5, "--***"}, StarCase{0.4, "-----"}, StarCase{0.0, "-----"},
-                                           StarCase{4.49, "-****"}, StarCase{5.0, "*****"}, StarCase{7.0, "*****"},
+                         ::testing::Values(StarCase{2.5, "***--"}, StarCase{2.25, "**---"}, StarCase{0.4, "-----"}, StarCase{0.0, "-----"},
+                                           StarCase{4.49, "****-"}, StarCase{5.0, "*****"}, StarCase{7.0, "*****"},
                                            StarCase{-2.0, "-----"}, StarCase{1e300, "*****"},
                                            StarCase{std::numeric_limits<double>::quiet_NaN(), "-----"}));
 
@@ -71,7 +75,7 @@ TEST_F(OnlineListTest, FirstAppearanceFetchesTheNewestFirstAndFillsTheRows)
     EXPECT_EQ(cell(1)->votes()->text(), QStringLiteral("0 votes"));
     EXPECT_EQ(cell(2)->votes()->text(), QStringLiteral("2 votes"));
     EXPECT_EQ(lighting(cell(1)->starsContainer()), QStringLiteral("-----"));
-    EXPECT_EQ(lighting(cell(2)->starsContainer()), QStringLiteral("--***"));
+    EXPECT_EQ(lighting(cell(2)->starsContainer()), QStringLiteral("***--"));
     EXPECT_EQ(sea->image()->imageURL(), MorvikGalleryServer::thumbnailUrl(QStringLiteral("sea")));
 }
 

@@ -90,8 +90,9 @@ QList<std::pair<QString, QString>> formFields(const QByteArray& body)
 
 UploadFixture::UploadFixture(Keychain keychain)
 {
-    if (keychain == Keychain::Own)
+    if (keychain == Keychain::Own) {
         EXPECT_TRUE(testing_support::useOwnKeychainService()) << "the test's Secret Service did not start";
+    }
     platform::UserDefaults::standard().setString(server.baseUrl().toString(),
                                                  QString::fromLatin1(MorvikGalleryServer::settingKey));
     navigation.setNavigationBarHidden(true, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -82,14 +83,18 @@ TEST_F(ProjectScreenTest, PlaybackFollowsTheTrimmedRangeAndLoops)
         int indexAfter;
     };
     // Six frames; the trimmed range is 2..4. Playback hands its first frame over at
-    // once, then one more after each wait.
+    // once, then one more after each wait. At its end it shows the frame it went back
+    // to; a play at the end of the range plays the range again from its first frame.
     const Case cases[] = {
-        {"whole sequence", false, false, 0, 6, {1, 2, 3, 4, 5}, false, 0},
+        {"whole sequence", false, false, 0, 6, {1, 2, 3, 4, 5, 0}, false, 0},
+        {"whole sequence from its last frame", false, false, 5, 7, {0, 1, 2, 3, 4, 5, 0}, false, 0},
         {"whole sequence looping", false, true, 3, 6, {4, 5, 1, 2, 3, 4}, true, 4},
-        {"trimmed from below", true, false, 0, 4, {2, 3, 4}, false, 2},
+        {"trimmed from below", true, false, 0, 4, {2, 3, 4, 2}, false, 2},
+        {"trimmed again after its end", true, false, 2, 3, {3, 4, 2}, false, 2},
         {"trimmed looping", true, true, 0, 8, {2, 3, 4, 3, 4, 3, 4}, true, 4},
-        {"trimmed from beyond the end", true, false, 5, 1, {}, false, 2},
-        {"trimmed looping from beyond the end", true, true, 5, 3, {3, 4}, true, 2},
+        {"trimmed from its last frame", true, false, 4, 4, {2, 3, 4, 2}, false, 2},
+        {"trimmed from beyond the end", true, false, 5, 4, {2, 3, 4, 2}, false, 2},
+        {"trimmed looping from beyond the end", true, true, 5, 3, {2, 3, 4}, true, 2},
     };
     makeProject(6);
     open();
@@ -105,6 +110,9 @@ TEST_F(ProjectScreenTest, PlaybackFollowsTheTrimmedRangeAndLoops)
         EXPECT_EQ(screen->currentSequenceIndex(), c.indexAfter);
         if (!c.shown.empty()) {
             EXPECT_TRUE(previewShows(c.shown.back()));
+            // The position bar says the frame the preview shows.
+            const QProgressBar* bar = screen->previewProgress();
+            EXPECT_EQ(bar->value(), bar->minimum() + (bar->maximum() - bar->minimum()) * c.shown.back() / 5);
         }
         // The controls bar slid out when playback began; it comes back by itself only
         // when playback ends, else at a touch on the preview.
@@ -148,7 +156,7 @@ TEST_F(ProjectScreenTest, AFrameThatCannotBeDecodedIsSkipped)
     // A stored path that leads nowhere in the Library folder.
     project->frames().at(3)->setFilepath(QStringLiteral("elsewhere/Image4.jpg"));
     open();
-    EXPECT_EQ(play(5), (std::vector<int>{1, 4}));
+    EXPECT_EQ(play(5), (std::vector<int>{1, 4, 0}));
     EXPECT_TRUE(log.contains(QStringLiteral("Image not found")));
     EXPECT_FALSE(screen->isSequencePlaying());
     EXPECT_TRUE(log.contains(QStringLiteral("Preview frame not decoded: ") + projectFolder + QStringLiteral("/Image3.jpg")));
@@ -243,7 +251,8 @@ TEST_F(ProjectScreenTest, EveryControlStaysInTheWindowAtAnySize)
     makeProject(3);
     open();
     clickTab(Screen::RenderTab);
-    for (const QSize size : {QSize(320, 480), QSize(480, 320), QSize(360, 640), QSize(640, 360), QSize(1280, 720)}) {
+    for (const QSize size : {QSize(320, 480), QSize(480, 320), QSize(360, 640), QSize(640, 360), QSize(1280, 720),
+                             QSize(800, 1280)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         navigation.view()->resize(size);
         QCoreApplication::processEvents();
@@ -260,6 +269,15 @@ TEST_F(ProjectScreenTest, EveryControlStaysInTheWindowAtAnySize)
         }
         // The tab scrolls where the window is too low for it.
         EXPECT_GE(screen->projectContainer()->height(), 150);
+        // The title keeps clear of the back button and shows whole.
+        QLabel* title = screen->navItem();
+        EXPECT_GT(title->x(), screen->backItem()->geometry().right() + 1);
+        EXPECT_LE(title->wordWrap() ? title->heightForWidth(title->width()) : title->sizeHint().width(),
+                  title->wordWrap() ? title->height() : title->width());
+        // In portrait the preview takes what the tabs leave.
+        if (size.height() > size.width()) {
+            EXPECT_EQ(screen->previewContainer()->height(), std::max(185, size.height() - 44 - 44 - 300));
+        }
     }
 }
 

@@ -209,19 +209,18 @@ TEST_F(RenderTabTest, TheNameHoldsFifteenCharactersTypedOrPasted)
     EXPECT_EQ(tab->filenameInputText(), QStringLiteral("sunset by me"));
 }
 
-TEST_F(RenderTabTest, TheProjectRisesWhileTheNameEditsAndComesBackAfter)
+// No on-screen keyboard takes room: the screen stays where it is.
+TEST_F(RenderTabTest, TheProjectStaysInPlaceWhileTheNameEdits)
 {
     makeProject(2);
     open();
     MorvikRenderViewController* tab = openTab();
-    QWidget* preview = screen->previewContainer();
-    const int risen = -(preview->y() + preview->height() - 15);
     for (bool leaveTab : {false, true}) {
         SCOPED_TRACE(leaveTab ? "leaving the tab" : "Return");
         tab->filenameInput()->setFocus();
         QCoreApplication::processEvents();
         advance(0.5);
-        EXPECT_EQ(screen->view()->y(), risen);
+        EXPECT_EQ(screen->view()->y(), 0);
         if (leaveTab) {
             clickTab(Screen::InfoTab);
         } else {

@@ -119,6 +119,28 @@ TEST_F(InfoTabTest, LongTextsAndLargeFontsStayInsideTheNarrowestWindow)
     }
 }
 
+TEST_F(InfoTabTest, ALongTitleShowsWholeInTheNarrowestWindow)
+{
+    makeProject(2);
+    project->setTitle(QStringLiteral("Sunset over the harbour"));
+    navigation.view()->resize(320, 480);
+    open();
+    QLineEdit* field = infoTab()->titleLabel();
+    ASSERT_EQ(field->text(), QStringLiteral("Sunset over the harbour"));
+    EXPECT_LT(field->font().pixelSize(), 20);
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width() - infoTab()->editIcon()->width());
+    // A wide window gives it the interface file's size again.
+    navigation.view()->resize(800, 1280);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->font().pixelSize(), 20);
+    // The folder's size worker has ended before the test does.
+    const QString size = MorvikInfoTexts::sizeText(MorvikInfoTexts::folderSize(projectFolder));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return infoTab()->sizeLabel()->text() == size;
+    }));
+}
+
 TEST_F(InfoTabTest, TheTitleIsStoredWhenItsEditEndsAndSurvivesAReopenOfTheStore)
 {
     makeProject(2);
@@ -180,19 +202,18 @@ TEST_F(InfoTabTest, TheEditIconShowsForTheNewCapturesTitleRightAfterItsText)
     EXPECT_FALSE(infoTab()->editIcon()->isVisible()) << "until the tab shows again";
 }
 
-TEST_F(InfoTabTest, TheScreenRisesWhileTheTitleEditsAndComesDownAfter)
+// No on-screen keyboard takes room: the screen stays where it is.
+TEST_F(InfoTabTest, TheScreenStaysInPlaceWhileTheTitleEdits)
 {
     makeProject(2);
     open();
-    QWidget* preview = screen->previewContainer();
-    const int risen = -(preview->y() + preview->height() - 15);
     for (bool leaveTab : {false, true}) {
         SCOPED_TRACE(leaveTab ? "leaving the tab" : "Return");
         clickTab(Screen::InfoTab);
         infoTab()->titleLabel()->setFocus();
         QCoreApplication::processEvents();
         advance(0.3);
-        EXPECT_EQ(screen->view()->y(), risen);
+        EXPECT_EQ(screen->view()->y(), 0);
         if (leaveTab)
             clickTab(Screen::TrimTab);
         else

@@ -144,7 +144,7 @@ TEST_F(TrimTabTest, AnEighthCharacterCannotBeTyped)
     }
 }
 
-TEST_F(TrimTabTest, EscapeAndReturnEndTheEditAndTheScreenComesDown)
+TEST_F(TrimTabTest, EscapeAndReturnEndTheEditAndTheScreenNeverRises)
 {
     makeProject(12);
     open();
@@ -158,7 +158,7 @@ TEST_F(TrimTabTest, EscapeAndReturnEndTheEditAndTheScreenComesDown)
         ASSERT_NE(tab->numberPadBar(), nullptr);
         EXPECT_TRUE(tab->numberPadBar()->isVisible());
         advance(0.5);
-        EXPECT_EQ(screen->view()->y(), -MorvikTrimViewController::risenOrigin);
+        EXPECT_EQ(screen->view()->y(), 0);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("5"));
         QTest::keyClick(field, Qt::Key(key));
@@ -167,7 +167,7 @@ TEST_F(TrimTabTest, EscapeAndReturnEndTheEditAndTheScreenComesDown)
         EXPECT_EQ(screen->trimStartFrame(), key == Qt::Key_Return ? 4 : 0);
         EXPECT_EQ(field->text(), key == Qt::Key_Return ? QStringLiteral("5") : QStringLiteral("1"));
     }
-    // Leaving the tab mid-edit does not leave the screen risen.
+    // Leaving the tab mid-edit leaves the screen where it was.
     tab->endFrame()->setFocus();
     QCoreApplication::processEvents();
     advance(0.5);
@@ -176,7 +176,7 @@ TEST_F(TrimTabTest, EscapeAndReturnEndTheEditAndTheScreenComesDown)
     EXPECT_EQ(screen->view()->y(), 0);
 }
 
-TEST_F(TrimTabTest, TabTakesTheValueAndTheOtherFieldEditsWithTheScreenStillRisen)
+TEST_F(TrimTabTest, TabTakesTheValueAndTheOtherFieldEditsWithTheDoneBarStillShown)
 {
     makeProject(12);
     open();
@@ -191,7 +191,7 @@ TEST_F(TrimTabTest, TabTakesTheValueAndTheOtherFieldEditsWithTheScreenStillRisen
     EXPECT_TRUE(tab->endFrame()->hasFocus());
     EXPECT_EQ(screen->trimStartFrame(), 2);
     advance(0.5);
-    EXPECT_EQ(screen->view()->y(), -MorvikTrimViewController::risenOrigin);
+    EXPECT_EQ(screen->view()->y(), 0);
     EXPECT_TRUE(tab->numberPadBar()->isVisible());
     tab->doneButton()->click();
     advance(0.4);
@@ -346,7 +346,8 @@ TEST_F(TrimTabTest, TheRangeReachesPlaybackAndTheRenderTabAndEndsWithTheScreen)
     type(tab, tab->endFrame(), QStringLiteral("6"));
     click(tab->trimSwitch());
     ASSERT_TRUE(screen->isTrimming());
-    EXPECT_EQ(play(4), (std::vector<int>{3, 4, 5}));
+    // At the end the preview goes back to the first frame of the range.
+    EXPECT_EQ(play(4), (std::vector<int>{3, 4, 5, 3}));
 
     clickTab(Screen::RenderTab);
     auto* render = qobject_cast<MorvikRenderViewController*>(screen->contentController());

@@ -15,6 +15,8 @@
 #include "settings/MorvikSettingsHelper.h"
 #include "support/LayoutCheck.h"
 #include "support/QtPrinters.h"
+#include "widgets/MorvikRowMenu.h"
+#include "widgets/MorvikWidgetToast.h"
 
 namespace {
 
@@ -46,11 +48,22 @@ struct OpenScene {
         window.resize(size);
         settle();
     }
-    // What the keyboard and the mouse reach: the panel on top, or the whole screen.
+    // What the user looks at: the modal panel on top, else a toast or a row's menu
+    // over the screen, else the whole screen.
     const QWidget* reachable() const
     {
-        platform::PopPanel* panel = platform::PopPanel::topModalPanel();
-        return panel ? panel->content() : nullptr;
+        if (platform::PopPanel* panel = platform::PopPanel::topModalPanel())
+            return panel->content();
+        // The YouTube upload's credentials panel, drawn by the screen itself.
+        if (const QWidget* login = window.findChild<QWidget*>(QStringLiteral("loginView")); login && login->isVisible())
+            return login->findChild<QWidget*>(QStringLiteral("contentView"));
+        for (const QWidget* over : window.findChildren<MorvikWidgetToast*>())
+            return over;
+        for (const QWidget* over : window.findChildren<QWidget*>()) {
+            if (over->isVisible() && (qobject_cast<const MorvikRowMenu*>(over) || over->inherits("MorvikGalleryLocalMenu")))
+                return over;
+        }
+        return nullptr;
     }
 
     platform::ManualClock clock;
@@ -81,14 +94,35 @@ const QStringList screens = {
     QStringLiteral("settings/otherinfo"),
 };
 
+// Every panel, sheet, menu and toast, each over the screen that shows it.
+const QStringList panels = {
+    QStringLiteral("panel/welcome"),
+    QStringLiteral("panel/confirm"),
+    QStringLiteral("panel/rendered"),
+    QStringLiteral("panel/permission"),
+    QStringLiteral("panel/spectrum"),
+    QStringLiteral("panel/upload"),
+    QStringLiteral("panel/render"),
+    QStringLiteral("panel/touch"),
+    QStringLiteral("panel/notavailable"),
+    QStringLiteral("gallery/publish"),
+    QStringLiteral("online/sort"),
+    QStringLiteral("online/menu"),
+    QStringLiteral("online/rate"),
+    QStringLiteral("video/youtube/login"),
+};
+
 TEST(ScreenSizes, EveryControlInsideTheWindowAndNoneOverAnother)
 {
-    for (const QString& scene : screens) {
+    for (const QString& scene : screens + panels) {
         for (const QSize& size : windowSizes()) {
             SCOPED_TRACE((scene + QLatin1Char(' ') + sizeName(size)).toStdString());
             OpenScene open(scene, size);
             ASSERT_TRUE(open.opened);
             EXPECT_EQ(open.window.size(), size);
+            if (panels.contains(scene)) {
+                EXPECT_TRUE(open.reachable()) << "the panel is not shown";
+            }
             EXPECT_EQ(layoutFaults(open.window, open.reachable()), QStringList());
         }
     }
@@ -96,7 +130,7 @@ TEST(ScreenSizes, EveryControlInsideTheWindowAndNoneOverAnother)
 
 TEST(ScreenSizes, AScreenFollowsEveryResizeNotOnlyATurn)
 {
-    for (const QString& scene : screens) {
+    for (const QString& scene : screens + panels) {
         SCOPED_TRACE(scene.toStdString());
         OpenScene open(scene, windowSizes().first());
         for (const QSize& size : windowSizes()) {
@@ -104,6 +138,21 @@ TEST(ScreenSizes, AScreenFollowsEveryResizeNotOnlyATurn)
             open.resize(size);
             EXPECT_EQ(layoutFaults(open.window, open.reachable()), QStringList());
         }
+    }
+}
+
+TEST(ScreenSizes, APanelOpenedInASmallWindowGrowsBackWithIt)
+{
+    for (const QString& scene : {QStringLiteral("gallery/publish"), QStringLiteral("settings/othershare"),
+                                 QStringLiteral("panel/welcome"), QStringLiteral("panel/permission")}) {
+        SCOPED_TRACE(scene.toStdString());
+        OpenScene open(scene, QSize(480, 320));
+        open.resize(QSize(1280, 800));
+        platform::PopPanel* panel = platform::PopPanel::topModalPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(layoutFaults(open.window, panel->content()), QStringList());
+        // Whole again: nothing left to scroll.
+        EXPECT_EQ(panel->frame()->size(), panel->content()->size());
     }
 }
 

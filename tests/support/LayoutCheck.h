@@ -7,8 +7,9 @@
 class QWidget;
 
 // What every screen must hold at every window size: each shown control inside the
-// window (across, at least, for one in a scroll area, which can be scrolled to) and
-// no two controls over each other. A screen's test opens the screen in a window of
+// window (across, at least, for one in a scroll area, which can be scrolled to),
+// whole (no parent cuts it off, and a label's or a button's text fits it with its
+// font, wrapped as it is shown) and no two controls over each other. A screen's test opens the screen in a window of
 // each size of windowSizes() and expects layoutFaults() to be empty.
 namespace testing_support {
 

@@ -284,11 +284,14 @@ TEST_F(AlertTest, FittingStylesShrinkTheMessageAndFitTheFirstButtonToItsTitle)
         QPushButton* button = alert->firstButton();
         button->setText(MorvikWidgetAlert::buttonTitle(QStringLiteral("Upload and share")));
         const QRect drawn = button->geometry();
+        const QRect drawnMessage = alert->messageLabel()->geometry();
         add(alert);
 
         EXPECT_EQ(alert->messageLabel()->font().pointSize(), c.points);
         EXPECT_EQ(button->x(), drawn.x());
-        EXPECT_EQ(button->y(), drawn.y());
+        // As far below the message as drawn: a message that needs more room than
+        // 8 points give it grows, and the button with it.
+        EXPECT_EQ(button->y() - alert->messageLabel()->geometry().bottom(), drawn.y() - drawnMessage.bottom());
         EXPECT_EQ(button->height(), drawn.height());
         EXPECT_EQ(button->width(), button->sizeHint().width() + 10);
         EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 10);
@@ -296,7 +299,7 @@ TEST_F(AlertTest, FittingStylesShrinkTheMessageAndFitTheFirstButtonToItsTitle)
     }
 }
 
-TEST_F(AlertTest, TheThreeButtonStyleKeepsItsFontsAndWidths)
+TEST_F(AlertTest, TheThreeButtonStyleKeepsItsFontsAndWidthsAndMakesRoomForALongMessage)
 {
     MorvikWidgetAlert* alert = makeAlert(2);
     const QList<QWidget*> controls{alert->titleLabel(), alert->messageLabel(), alert->firstButton(),
@@ -312,10 +315,13 @@ TEST_F(AlertTest, TheThreeButtonStyleKeepsItsFontsAndWidths)
     add(alert);
     advance(0.31);
 
+    const int grown = alert->messageLabel()->height() - frames[1].height();
+    EXPECT_GT(grown, 0);
     for (qsizetype i = 0; i < controls.size(); ++i) {
         SCOPED_TRACE(controls[i]->objectName().toStdString());
         EXPECT_EQ(controls[i]->font(), fonts[i]);
-        EXPECT_EQ(controls[i]->geometry(), frames[i]);
+        // The buttons move down by what the message grew; nothing changes width.
+        EXPECT_EQ(controls[i]->geometry(), frames[i].adjusted(0, i > 1 ? grown : 0, 0, i > 0 ? grown : 0));
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "HostedPanels.h"
@@ -151,9 +154,54 @@ TEST_F(PopPanelTest, AModalPanelFillsItsHostWithTheContentCentredInEveryShape)
         EXPECT_EQ(panel->geometry(), host->rect());
         EXPECT_EQ(backdrop->geometry(), host->rect());
         EXPECT_EQ(content->size(), QSize(200, 100));
-        EXPECT_EQ(content->geometry().center(), host->rect().center());
+        EXPECT_EQ(pop->frame()->geometry().center(), host->rect().center());
         EXPECT_TRUE(showsRed(host->rect().center()));
     }
+}
+
+TEST_F(PopPanelTest, AContentTooLargeForItsHostScrollsThereAndGrowsBackWithIt)
+{
+    popInAndRest();
+    host->resize(150, 80);
+    const QRect frame = pop->frame()->geometry();
+    EXPECT_TRUE(host->rect().adjusted(PopPanel::windowMargin, PopPanel::windowMargin, -PopPanel::windowMargin,
+                                      -PopPanel::windowMargin)
+                    .contains(frame));
+    EXPECT_EQ(content->height(), 100);  // whole, scrolled inside the frame
+    EXPECT_LT(frame.height(), content->height());
+    host->resize(360, 640);
+    EXPECT_EQ(content->size(), QSize(200, 100));
+    EXPECT_EQ(pop->frame()->size(), content->size());
+}
+
+TEST_F(PopPanelTest, AScrolledContentShowsTheControlTheKeyboardFocuses)
+{
+    auto* first = new QPushButton(QStringLiteral("Share"), content);
+    first->setGeometry(20, 6, 160, 24);
+    auto* last = new QPushButton(QStringLiteral("Cancel"), content);
+    last->setGeometry(20, 70, 160, 24);
+    popInAndRest();
+    host->resize(240, 60);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto* bar = qobject_cast<QAbstractScrollArea*>(pop->frame())->verticalScrollBar();
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->value(), 0);
+    last->setFocus(Qt::TabFocusReason);
+    const QRect shown(last->mapTo(pop->frame(), QPoint(0, 0)), last->size());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(pop->frame()->rect().contains(shown));
+}
+
+TEST_F(PopPanelTest, APressOnTheBackdropIsTold)
+{
+    popInAndRest();
+    int pressed = 0;
+    QObject::connect(pop, &PopPanel::backdropPressed, pop, [&pressed] { ++pressed; });
+    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, host->rect().center());
+    EXPECT_EQ(pressed, 0);
+    QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(pressed, 1);
 }
 
 // Counts the presses that reach it.
@@ -194,6 +242,7 @@ TEST_F(PopPanelTest, AConcealedPanelShowsNothingUntilItPopsIn)
     // A toast-like panel: no backdrop, the panel is its own content.
     QPointer<QWidget> toast = solid(nullptr, Qt::red, QRect(80, 500, 200, 60));
     auto* toastPop = new PopPanel(toast, toast);
+    toastPop->setPlacement([](const QSize&, const QSize&) { return QPoint(80, 500); });
     platform::addSubview(host.get(), toast);
     toastPop->conceal();
     EXPECT_TRUE(showsWhite(QPoint(180, 530)));

@@ -77,9 +77,9 @@ TEST_F(ProgressTest, StyleZeroShrinksToItsMessageCentredOverTheHost)
 
         EXPECT_EQ(panel->messageLabel()->font().pointSize(), c.points);
         EXPECT_EQ(content->height(), message.y() + message.height() + 10);
-        EXPECT_EQ(content->geometry().center(), host->rect().center());
+        EXPECT_EQ(panel->popPanel()->frame()->geometry().center(), host->rect().center());
         advance(0.31);
-        EXPECT_EQ(content->geometry().center(), host->rect().center());
+        EXPECT_EQ(panel->popPanel()->frame()->geometry().center(), host->rect().center());
         delete panel;
     }
 }

@@ -12,6 +12,7 @@
 #include "gallery/MorvikGalleryLocalMenu.h"
 #include "gallery/MorvikGalleryLocalProject.h"
 #include "gallery/MorvikGalleryViewController.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
@@ -75,6 +76,9 @@ bool open(const QString& scene, platform::NavigationController& navigation)
     }
     if (scene != QLatin1String("gallery/empty"))
         addSamples();
+    // The expanded state outlives a gallery: each scene starts collapsed.
+    MorvikGalleryLocalController::setExpanded(false);
+    platform::UserDefaults::standard().setBool(false, QStringLiteral("galleryexpanded"));
     auto* gallery = new MorvikGalleryViewController;
     navigation.pushViewController(gallery, false);
     settle();

@@ -5,6 +5,7 @@
 
 #include "GalleryScenes.h"
 #include "OnlineScenes.h"
+#include "PanelScenes.h"
 #include "ProjectScenes.h"
 #include "PublishScenes.h"
 #include "SoundtrackScenes.h"
@@ -93,7 +94,21 @@ QStringList examples()
             QStringLiteral("settings/otherfaq"), QStringLiteral("settings/otherinfo")}
            + ProjectScenes::examples() + SoundtrackScenes::examples()
            + GalleryScenes::examples() + OnlineScenes::examples()
-           + PublishScenes::examples() + VideoScenes::examples();
+           + PublishScenes::examples() + VideoScenes::examples() + PanelScenes::examples();
+}
+
+bool isOverScreen(const QString& scene)
+{
+    static const QStringList overScreens{
+        QStringLiteral("main/rate"),          QStringLiteral("capture/interval"),
+        QStringLiteral("capture/resolution"), QStringLiteral("capture/more"),
+        QStringLiteral("settings/renderfps"), QStringLiteral("settings/captureresolution/fullsensor"),
+        QStringLiteral("settings/othershare"), QStringLiteral("online/sort"),
+        QStringLiteral("online/menu"),        QStringLiteral("online/rate"),
+        QStringLiteral("gallery/projectmenu"), QStringLiteral("gallery/clipmenu"),
+        QStringLiteral("gallery/publish"),    QStringLiteral("soundtrack/picker"),
+        QStringLiteral("video/youtube/login")};
+    return PanelScenes::handles(scene) || overScreens.contains(scene);
 }
 
 bool open(const QString& scene, platform::NavigationController& navigation, platform::UserDefaults& store)
@@ -108,6 +123,8 @@ bool open(const QString& scene, platform::NavigationController& navigation, plat
         return PublishScenes::open(scene, navigation);
     if (VideoScenes::handles(scene))
         return VideoScenes::open(scene, navigation);
+    if (PanelScenes::handles(scene))
+        return PanelScenes::open(scene, navigation);
     const QStringList steps = scene.split(QLatin1Char('/'));
     if (steps.value(0) == QLatin1String("main"))
         return openMain(steps, navigation);

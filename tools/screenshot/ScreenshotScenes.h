@@ -15,6 +15,8 @@ class UserDefaults;
 namespace ScreenshotScenes {
 
 QStringList examples();
+// A panel, sheet, menu or toast over a screen, drawn also in the smallest windows.
+bool isOverScreen(const QString& scene);
 
 // Pushes and taps its way to the scene on the navigation controller; false, with a
 // message on standard error, for a name that leads nowhere.

@@ -20,12 +20,14 @@
 namespace {
 
 constexpr double settleTime = 2.0;  // seconds of animation time; every slide and pop-in is shorter
+const QList<QSize> smallestSizes{QSize(320, 480), QSize(480, 320)};
 
 int usage(int status)
 {
     QTextStream out(status == 0 ? stdout : stderr);
     out << "usage: morvik_screenshot [--size WxH] <screen> <file.png>\n"
-           "       morvik_screenshot --all <folder>   (every example at 360x640, 800x1280, 1280x800)\n\n"
+           "       morvik_screenshot --all <folder>   (every example at 360x640, 800x1280, 1280x800;\n"
+           "                                           panels, sheets, menus and toasts also at 320x480, 480x320)\n\n"
            "screens, for example:\n";
     for (const QString& scene : ScreenshotScenes::examples())
         out << "  " << scene << '\n';
@@ -80,8 +82,12 @@ int main(int argc, char** argv)
     if (arguments.value(0) == QLatin1String("--all") && arguments.size() == 2) {
         const QDir folder(arguments.at(1));
         bool failed = false;
-        for (const QSize size : {QSize(360, 640), QSize(800, 1280), QSize(1280, 800)}) {
+        const QList<QSize> screenSizes{QSize(360, 640), QSize(800, 1280), QSize(1280, 800)};
+        for (const QSize size : screenSizes + smallestSizes) {
             for (const QString& scene : ScreenshotScenes::examples()) {
+                // The smallest windows, in both shapes, for what pops over a screen.
+                if (!screenSizes.contains(size) && !ScreenshotScenes::isOverScreen(scene))
+                    continue;
                 const QString file = folder.filePath(QStringLiteral("%1-%2x%3.png")
                                                          .arg(QString(scene).replace(QLatin1Char('/'), QLatin1Char('-')))
                                                          .arg(size.width())

@@ -26,6 +26,9 @@ const char* const panelStyle = R"(
     background: rgba(255,255,255,0.07); }
 #sharePanelContent QPushButton:pressed { background: rgba(143,184,222,0.35); }
 #sharePanelContent QPushButton#cancelButton { text-align: center; padding-left: 0; color: #8fb8de; }
+#panelFrame QScrollBar:vertical { background: transparent; width: 8px; margin: 12px 0px; }
+#panelFrame QScrollBar::handle:vertical { background: rgba(143,184,222,0.55); border-radius: 4px; min-height: 24px; }
+#panelFrame QScrollBar::add-line:vertical, #panelFrame QScrollBar::sub-line:vertical { height: 0px; }
 )";
 
 void openPage(const QUrl& page, const char* service, QWidget* screen)

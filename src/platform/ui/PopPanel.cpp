@@ -1,9 +1,14 @@
 #include "platform/ui/PopPanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "platform/ui/ScaleEffect.h"
 
@@ -40,7 +45,7 @@ void addSubview(QWidget* host, QWidget* view)
 }
 
 PopPanel::PopPanel(QWidget* panel, QWidget* content, QWidget* backdrop)
-    : QObject(panel), m_panel(panel), m_content(content), m_backdrop(backdrop)
+    : QObject(panel), m_panel(panel), m_content(content), m_backdrop(backdrop), m_layout(content)
 {
     m_bounce.setDuration(duration);
     m_bounce.setApply([this](const QVariant& value) { applyScale(value); });
@@ -53,6 +58,24 @@ PopPanel::PopPanel(QWidget* panel, QWidget* content, QWidget* backdrop)
     if (backdrop) {
         panel->setAttribute(Qt::WA_NoMousePropagation);
         modalPanels().append(this);
+    }
+    if (backdrop && content && content != panel) {
+        // A see-through scroll area: it shows the content whole where the host has
+        // room, and lets it scroll where it has not.
+        m_frame = new QScrollArea(panel);
+        m_frame->setObjectName(QStringLiteral("panelFrame"));
+        m_frame->setFrameShape(QFrame::NoFrame);
+        m_frame->setFocusPolicy(Qt::NoFocus);
+        m_frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frame->setAutoFillBackground(false);
+        m_frame->viewport()->setAutoFillBackground(false);
+        m_frame->setGeometry(content->geometry());
+        // The scroll area would fill the content's rect; its own style paints it.
+        const bool fills = content->autoFillBackground();
+        m_frame->setWidget(content);
+        content->setAutoFillBackground(fills);
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* focused) { frameFollowsFocus(focused); });
     }
     panel->installEventFilter(this);
     watchHost(panel->parentWidget());
@@ -135,12 +158,34 @@ bool PopPanel::eventFilter(QObject* watched, QEvent* event)
             panel->raise();
             fillHost();
             emit addedToHost(host);
+            layOut();
         }
+    } else if (panel && watched == panel && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (m_backdrop && frame() && !frame()->geometry().contains(at) && !isPoppingOut())
+            emit backdropPressed();
     } else if (QWidget* host = m_host; host && watched == host && event->type() == QEvent::Resize) {
-        fillHost();
-        emit hostResized(host);
+        layOut();
     }
     return false;
+}
+
+void PopPanel::layOut()
+{
+    QWidget* host = m_host;
+    if (!host || m_phase == Phase::Removed)
+        return;
+    if (m_backdrop) {
+        fillHost();
+        layOutModal(host->size() - QSize(2 * windowMargin, 2 * windowMargin));
+    } else {
+        layOutAlone(host);
+    }
+}
+
+void PopPanel::setPlacement(Placement placement)
+{
+    m_placement = std::move(placement);
 }
 
 void PopPanel::watchHost(QWidget* host)
@@ -159,21 +204,56 @@ void PopPanel::fillHost()
     QWidget* host = m_host;
     QWidget* panel = m_panel;
     QWidget* backdrop = m_backdrop;
-    QWidget* content = m_content;
     if (!host || !panel || !backdrop)
         return;
     const QRect whole(QPoint(), host->size());
     panel->setGeometry(whole);
     backdrop->setGeometry(whole);
-    if (content && content != panel) {
-        // Centred on the window, and never larger than it.
-        const QSize room = whole.size() - QSize(2 * windowMargin, 2 * windowMargin);
-        if (content->width() > room.width() || content->height() > room.height())
-            content->resize(content->size().boundedTo(room));
-        content->move(whole.center() - content->rect().center());
-    }
 }
 
+void PopPanel::layOutModal(const QSize& room)
+{
+    QWidget* content = m_content;
+    QScrollArea* frame = m_frame;
+    QWidget* panel = m_panel;
+    if (!content || !frame || !panel)
+        return;
+    int width = std::max(0, std::min(m_layout.drawnSize().width(), room.width()));
+    int height = m_layout.layOut(width);
+    int scrollBar = 0;
+    if (height > room.height()) {
+        // Too tall even so: the content scrolls, its bar beside it.
+        scrollBar = frame->verticalScrollBar()->sizeHint().width();
+        width = std::max(0, std::min(m_layout.drawnSize().width(), room.width() - scrollBar));
+        height = m_layout.layOut(width);
+    }
+    content->resize(width, height);
+    const QSize shown(width + scrollBar, std::min(height, std::max(0, room.height())));
+    frame->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    frame->setGeometry(QRect(QPoint(), shown).translated(panel->rect().center() - QRect(QPoint(), shown).center()));
+    frameFollowsFocus(QApplication::focusWidget());
+}
+
+void PopPanel::layOutAlone(QWidget* host)
+{
+    QWidget* panel = m_panel;
+    if (!panel || panel != m_content)
+        return;
+    const int room = std::max(0, host->width() - 2 * windowMargin);
+    const int width = std::min(m_layout.drawnSize().width() + m_layout.widthWanted(), room);
+    panel->resize(width, m_layout.layOut(width));
+    const QSize hostSize = host->size();
+    panel->move(m_placement ? m_placement(hostSize, panel->size())
+                            : QPoint((hostSize.width() - panel->width()) / 2, (hostSize.height() - panel->height()) / 2));
+}
+
+void PopPanel::frameFollowsFocus(QWidget* focused)
+{
+    QScrollArea* frame = m_frame;
+    QWidget* content = m_content;
+    if (frame && content && focused && content->isAncestorOf(focused))
+        frame->ensureWidgetVisible(focused, 0, windowMargin);
+}
 
 PopPanel* PopPanel::topModalPanel()
 {
@@ -191,6 +271,11 @@ PopPanel* PopPanel::topModalPanel()
 QWidget* PopPanel::content() const
 {
     return m_content;
+}
+
+QWidget* PopPanel::frame() const
+{
+    return m_frame ? static_cast<QWidget*>(m_frame.data()) : m_content.data();
 }
 
 QAbstractButton* PopPanel::defaultButton() const
@@ -242,8 +327,8 @@ void PopPanel::applyScale(const QVariant& value)
 {
     if (!value.isValid()) {
         // The pop-in is over: no effect at rest, the content paints as it is.
-        if (m_content && !m_concealed)
-            m_content->setGraphicsEffect(nullptr);
+        if (QWidget* scaled = frame(); scaled && !m_concealed)
+            scaled->setGraphicsEffect(nullptr);
         return;
     }
     if (ScaleEffect* effect = scaleEffect())
@@ -252,9 +337,10 @@ void PopPanel::applyScale(const QVariant& value)
 
 ScaleEffect* PopPanel::scaleEffect()
 {
-    if (!m_scaleEffect && m_content) {
+    QWidget* scaled = frame();
+    if (!m_scaleEffect && scaled) {
         m_scaleEffect = new ScaleEffect();
-        m_content->setGraphicsEffect(m_scaleEffect);  // the content owns it
+        scaled->setGraphicsEffect(m_scaleEffect);  // the frame owns it
     }
     return m_scaleEffect;
 }

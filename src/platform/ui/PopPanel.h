@@ -8,9 +8,11 @@
 #include <functional>
 
 #include "platform/ui/ClockAnimation.h"
+#include "platform/ui/PanelContentLayout.h"
 
 class QAbstractButton;
 class QGraphicsOpacityEffect;
+class QScrollArea;
 
 namespace platform {
 
@@ -33,14 +35,18 @@ void addSubview(QWidget* host, QWidget* view);
 // The content is drawn truly scaled (see ScaleEffect); its geometry and input are
 // not. The PopPanel is a child of the panel and lives as long as it.
 //
-// A panel with a backdrop is modal: it fills its host (when it is added and whenever
-// the host is resized, the panel takes the host's rect and the backdrop the panel's;
-// the content is centred on it), and
-// mouse events on it never reach the host; it never grows past the host (less a
-// margin) and sits at the host's centre. The keyboard answers the topmost modal
-// panel (KeyboardNavigation): Return presses its default button, Escape its cancel
-// button, Tab stays among its controls. Without a backdrop (a toast) the panel
-// places itself, on addedToHost and hostResized.
+// Every panel lays itself out in one place, layOut(), run when it is added to a host
+// and on every resize of the host (the window, or the screen's view that fills it).
+// A panel with a backdrop is modal: the panel and its backdrop take the host's rect,
+// mouse events on it never reach the host, and the content is shown in a frame
+// centred on the host, as large as drawn (PanelContentLayout) but never larger than
+// the host less a margin: narrower where the host is, with its wrapping texts as tall
+// as they need, and scrolled where it is still too tall (the frame scrolls to the
+// control the keyboard focuses). A press on the backdrop emits backdropPressed. The
+// keyboard answers the topmost modal panel (KeyboardNavigation): Return presses its
+// default button, Escape its cancel button, Tab stays among its controls. A panel
+// without a backdrop (a toast) grows to its texts, as far as the host is wide, and
+// stands where its placement puts it (centred unless set).
 class PopPanel : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +78,15 @@ public:
     double backdropOpacity() const;
 
     QWidget* content() const;
+    // What stands centred over the host and scales: the frame around a modal
+    // panel's content, else the content.
+    QWidget* frame() const;
+    // Where a panel without a backdrop stands in its host, given both sizes.
+    using Placement = std::function<QPoint(const QSize& host, const QSize& panel)>;
+    void setPlacement(Placement placement);
+    // Lays the panel out in its host now (see above); owners that change the content
+    // of a shown panel call it.
+    void layOut();
     // Return presses the default button: the one set here, else a QPushButton of the
     // content marked default (the "default" property of the interface file), else
     // the only button shown. Escape presses the cancel button: the one set here, else
@@ -82,11 +97,11 @@ public:
     void setCancelButton(QAbstractButton* button);
 
 signals:
-    // After the panel was given a host (and, when modal, laid out over it); owners
-    // size their texts and start popIn() here.
+    // After the panel was given a host (a modal one fills it); owners size their
+    // texts and start popIn() here. layOut() follows, so what they set is drawn.
     void addedToHost(QWidget* host);
-    // After the host changed size (and a modal panel followed it).
-    void hostResized(QWidget* host);
+    // A press on a modal panel's backdrop, outside its frame.
+    void backdropPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +111,9 @@ private:
 
     void watchHost(QWidget* host);
     void fillHost();
+    void layOutModal(const QSize& room);
+    void layOutAlone(QWidget* host);
+    void frameFollowsFocus(QWidget* focused);
     void applyScale(const QVariant& value);
     ScaleEffect* scaleEffect();
     void fadeBackdrop(double from, double to);
@@ -106,6 +124,9 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_backdrop;
     QPointer<QWidget> m_host;
+    QPointer<QScrollArea> m_frame;
+    PanelContentLayout m_layout;
+    Placement m_placement;
     QPointer<ScaleEffect> m_scaleEffect;
     QPointer<QGraphicsOpacityEffect> m_opacityEffect;
     ClockAnimation m_bounce;
