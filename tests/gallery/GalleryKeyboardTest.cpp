@@ -129,7 +129,7 @@ TEST_F(GalleryKeyboard, MenuItemsWorkBySpaceAndReturn)
     ASSERT_EQ(clipMenu->style(), Menu::clipStyle);
     ASSERT_TRUE(tabToItem(Menu::PublishItem));
     key(Qt::Key_Return);
-    auto* sheet = gallery->view()->findChild<MorvikPublishChoice*>();
+    auto* sheet = gallery->view()->window()->findChild<MorvikPublishChoice*>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(platform::PopPanel::topModalPanel(), sheet->popPanel());
 
