@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 
 #include "app/AppFolders.h"
+#include "app/ProjectStore.h"
+#include "app/store/ProjectStoreStack.h"
 #include "app/store/ProjectRecord.h"
 #include "app/store/RenderedRecord.h"
 #include "gallery/GalleryInterface.h"
@@ -13,8 +15,11 @@
 #include "gallery/MorvikGalleryScreens.h"
 #include "gallery/MorvikPublishChoice.h"
 #include "platform/core/Localize.h"
+#include "platform/core/Log.h"
 #include "platform/device/IdleTimer.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/media/FullScreenMoviePlayer.h"
 #include "platform/ui/ClockAnimation.h"
 #include "platform/ui/KeyboardNavigation.h"
@@ -351,9 +356,32 @@ void MorvikGalleryLocalMenu::doWhatItDoes(int tag)
     }
 }
 
+namespace {
+
+// A store that cannot be written would keep the record of what a delete removed from
+// disk and bring its row back at the next launch, so nothing is deleted at all.
+bool storeRefusesChanges()
+{
+    platform::store::ManagedObjectContext* context = ProjectStore::shared().managedObjectContext();
+    return context && context->persistentStoreCoordinator().isReadOnly();
+}
+
+}  // namespace
+
 void MorvikGalleryLocalMenu::showConfirmation(int responseCode, const QString& message)
 {
     QWidget* host = hostView();
+    if (host && storeRefusesChanges()) {
+        platform::log(QStringLiteral("Delete refused: the project store is read-only"));
+        MorvikWidgetAlert* refusal =
+            MorvikWidgetAlert::initWithMessage(platform::localized("Projects cannot be changed"),
+                                               platform::localized("The project store cannot be written, so nothing was deleted."));
+        if (refusal) {
+            refusal->setGeometry(host->rect());
+            platform::addSubview(host, refusal);
+        }
+        return;
+    }
     MorvikWidgetAlert* alert = host ? MorvikWidgetAlert::initWithStyle(1) : nullptr;
     if (!alert)
         return;
