@@ -41,6 +41,10 @@ struct ProbeRun {
 // shell commands find the folder in "$1" and a copy of the case's store file in "$2".
 const QString kReadOnly =
     QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"");
+// Only the store file read-only: its folder, and the project files in it, can still be
+// removed.
+const QString kReadOnlyStoreFile = QStringLiteral(
+    "mount --bind \"$1/Morvik.sqlite\" \"$1/Morvik.sqlite\" && mount -o remount,bind,ro \"$1/Morvik.sqlite\"");
 // A few pages left on a disk of its own that holds the store (its journal then cannot
 // be made beside it).
 const QString kAlmostFull = QStringLiteral(
@@ -225,8 +229,19 @@ QStringList writeProjectWithItsFiles(const QString& library)
 // record would stay while its files went, and the row come back at the next launch.
 TEST(StoreFailureTest, ADeleteTheReadOnlyStoreCannotRecordRemovesNothing)
 {
-    for (const char* target : {"project", "clip"}) {
-        SCOPED_TRACE(target);
+    struct DeleteCase {
+        const char* name;
+        const char* target;
+        QString mounts;
+    };
+    const DeleteCase cases[] = {
+        {"project, read-only data folder", "project", kReadOnly},
+        {"clip, read-only data folder", "clip", kReadOnly},
+        {"project, read-only store file", "project", kReadOnlyStoreFile},
+        {"clip, read-only store file", "clip", kReadOnlyStoreFile},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
         testing_support::ScratchDir home;
         const QString library = home.filePath(QStringLiteral("data/Morvik"));
         ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Projects")));
@@ -235,7 +250,7 @@ TEST(StoreFailureTest, ADeleteTheReadOnlyStoreCannotRecordRemovesNothing)
         const QByteArray before = bytesOf(store);
 
         ProbeRun run;
-        if (!runProbe(home, QStringLiteral("gallery_delete_probe"), {QString::fromLatin1(target)}, kReadOnly, &run))
+        if (!runProbe(home, QStringLiteral("gallery_delete_probe"), {QString::fromLatin1(c.target)}, c.mounts, &run))
             GTEST_SKIP() << "no mount namespace here to make the data folder read-only in";
         ASSERT_EQ(run.exitCode, 0) << run.lines.join(u'|').toStdString() << run.log.toStdString();
         const QStringList alerts = run.alerts();
