@@ -2,16 +2,22 @@
 // process of its own: the user is told why, the store stays byte for byte as it was,
 // no empty project folder is left behind, and no change is shown as made.
 #include "DamagedStores.h"
+#include "app/store/ProjectRecord.h"
+#include "app/store/ProjectStoreStack.h"
+#include "app/store/RenderedRecord.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <functional>
 
@@ -35,6 +41,10 @@ struct ProbeRun {
 // shell commands find the folder in "$1" and a copy of the case's store file in "$2".
 const QString kReadOnly =
     QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"");
+// Only the store file read-only: its folder, and the project files in it, can still be
+// removed.
+const QString kReadOnlyStoreFile = QStringLiteral(
+    "mount --bind \"$1/Morvik.sqlite\" \"$1/Morvik.sqlite\" && mount -o remount,bind,ro \"$1/Morvik.sqlite\"");
 // A few pages left on a disk of its own that holds the store (its journal then cannot
 // be made beside it).
 const QString kAlmostFull = QStringLiteral(
@@ -178,6 +188,84 @@ TEST(StoreFailureTest, ATitleTheReadOnlyStoreCannotTakeIsPutBack)
     EXPECT_EQ(run.lines.last(), QStringLiteral("title\tMy Time Lapse\tMy Time Lapse"));
     EXPECT_TRUE(run.log.contains(QStringLiteral("Title not saved: "))) << run.log.toStdString();
     EXPECT_TRUE(bytesOf(store) == before);
+}
+
+// The store of one project with two frames and a clip, and their files in the
+// project's folder; the paths of those files, relative to `library`.
+QStringList writeProjectWithItsFiles(const QString& library)
+{
+    const QString store = library + QStringLiteral("/Morvik.sqlite");
+    store_files::writeStore(store, 2);
+    QStringList files = {QStringLiteral("Projects/t/Image1.jpg"), QStringLiteral("Projects/t/Image2.jpg"),
+                         QStringLiteral("Projects/t/rendered/Harbour.jpg")};
+    QDir().mkpath(library + QStringLiteral("/Projects/t/rendered"));
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    for (const QString& file : files)
+        EXPECT_TRUE(picture.save(library + QLatin1Char('/') + file, "JPEG"));
+    files.append(QStringLiteral("Projects/t/rendered/Harbour.mp4"));
+    QFile movie(library + QLatin1Char('/') + files.last());
+    EXPECT_TRUE(movie.open(QIODevice::WriteOnly) && movie.write("movie bytes") > 0);
+
+    ProjectStoreStack stack(store);
+    platform::store::ManagedObjectContext& context = *stack.managedObjectContext();
+    const QList<ProjectRecord*> projects = ProjectRecord::fetchNewestFirst(context);
+    EXPECT_EQ(projects.size(), 1);
+    RenderedRecord* clip = RenderedRecord::insertNew(context);
+    clip->setFilename(QStringLiteral("Harbour.mp4"));
+    clip->setFilepath(files.last());
+    clip->setThumbpath(files[2]);
+    clip->setQuality(QStringLiteral("bitratemedium"));
+    clip->setResolution(QStringLiteral("480p"));
+    clip->setDuration(4.5f);
+    clip->setFramerate(24);
+    clip->setTimestamp(QDateTime::currentDateTime());
+    clip->setProject(projects.value(0));
+    EXPECT_TRUE(context.save());
+    return files;
+}
+
+// A delete over a store that cannot be written asks nothing and removes nothing: the
+// record would stay while its files went, and the row come back at the next launch.
+TEST(StoreFailureTest, ADeleteTheReadOnlyStoreCannotRecordRemovesNothing)
+{
+    struct DeleteCase {
+        const char* name;
+        const char* target;
+        QString mounts;
+    };
+    const DeleteCase cases[] = {
+        {"project, read-only data folder", "project", kReadOnly},
+        {"clip, read-only data folder", "clip", kReadOnly},
+        {"project, read-only store file", "project", kReadOnlyStoreFile},
+        {"clip, read-only store file", "clip", kReadOnlyStoreFile},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir home;
+        const QString library = home.filePath(QStringLiteral("data/Morvik"));
+        ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Projects")));
+        const QStringList files = writeProjectWithItsFiles(library);
+        const QString store = library + QStringLiteral("/Morvik.sqlite");
+        const QByteArray before = bytesOf(store);
+
+        ProbeRun run;
+        if (!runProbe(home, QStringLiteral("gallery_delete_probe"), {QString::fromLatin1(c.target)}, c.mounts, &run))
+            GTEST_SKIP() << "no mount namespace here to make the data folder read-only in";
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join(u'|').toStdString() << run.log.toStdString();
+        const QStringList alerts = run.alerts();
+        EXPECT_EQ(alerts.filter(QStringLiteral("Projects cannot be changed\tThe project store cannot be written, so "
+                                               "nothing was deleted.")).size(),
+                  1)
+            << alerts.join(u'|').toStdString();
+        EXPECT_EQ(alerts.filter(QStringLiteral("Confirm exclusion\t")), QStringList()) << "a delete was offered";
+        EXPECT_EQ(run.lines.last(), QStringLiteral("left"));
+        EXPECT_TRUE(run.log.contains(QStringLiteral("Delete refused: the project store is read-only")))
+            << run.log.toStdString();
+        for (const QString& file : files)
+            EXPECT_TRUE(QFileInfo::exists(library + QLatin1Char('/') + file)) << file.toStdString();
+        EXPECT_TRUE(bytesOf(store) == before) << "the store was changed";
+    }
 }
 
 // An empty store file beside project folders is told, and left as it is: the user has

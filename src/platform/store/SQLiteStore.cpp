@@ -85,8 +85,12 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const ManagedObjectModel& model, 
             store->m_schemaPending = true;
             return store;
         }
-        if (store->configure(&reason) && (!empty || store->createSchema(&reason)))
+        if (store->configure(&reason) && (!empty || store->createSchema(&reason))) {
+            // SQLite opens a file it may not write read-only without a word; its saves
+            // fail all the same, so it is told as read-only.
+            store->m_readOnly = store->m_db->isReadOnly();
             return store;
+        }
         cause = store->lastWriteCause();
     }
     // A sound store in a folder or on a disk that refuses writes can still be read;
