@@ -1,4 +1,5 @@
 // The online list's rows: cells, stars, thumbnails and the row menu.
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "online/MorvikGalleryOnlineCell.h"
@@ -60,8 +61,12 @@ platform::TableViewCell* MorvikGalleryOnlineController::cellForRow(platform::Tab
         cell->animateIn(row);
     }
     const MorvikGalleryOnlineEntry& entry = m_responseArray.at(row);
-    cell->title()->setText(entry.title);
-    MorvikGeneralUtils::resizeFontForLabel(cell->title(), 11, 8);
+    QLabel* title = cell->title();
+    title->setText(entry.title);
+    MorvikGeneralUtils::resizeFontForLabel(title, 11, 8);
+    // Too long even at the smallest size: it ends in an ellipsis, the tooltip has it whole.
+    title->setText(QFontMetrics(title->font()).elidedText(entry.title, Qt::ElideRight, title->contentsRect().width()));
+    title->setToolTip(entry.title);
     cell->description()->setText(entry.description);
     cell->user()->setText(QStringLiteral("@%1").arg(entry.username));
     cell->date()->setText(entry.datetime);
