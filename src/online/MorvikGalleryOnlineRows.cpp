@@ -1,5 +1,4 @@
 // The online list's rows: cells, stars, thumbnails and the row menu.
-#include <QFontMetrics>
 #include <QLabel>
 
 #include "online/MorvikGalleryOnlineCell.h"
@@ -61,15 +60,10 @@ platform::TableViewCell* MorvikGalleryOnlineController::cellForRow(platform::Tab
         cell->animateIn(row);
     }
     const MorvikGalleryOnlineEntry& entry = m_responseArray.at(row);
-    QLabel* title = cell->title();
-    title->setText(entry.title);
-    MorvikGeneralUtils::resizeFontForLabel(title, 11, 8);
-    // Too long even at the smallest size: it ends in an ellipsis, the tooltip has it whole.
-    title->setText(QFontMetrics(title->font()).elidedText(entry.title, Qt::ElideRight, title->contentsRect().width()));
-    title->setToolTip(entry.title);
-    cell->description()->setText(entry.description);
+    MorvikGalleryOnlineCell::setFittedText(cell->title(), entry.title);
+    MorvikGalleryOnlineCell::setFittedText(cell->description(), entry.description);
     cell->user()->setText(QStringLiteral("@%1").arg(entry.username));
-    cell->date()->setText(entry.datetime);
+    MorvikGalleryOnlineCell::setFittedText(cell->date(), entry.datetime);
     cell->visits()->setText(entry.visits + QStringLiteral(" %1").arg(platform::localized("visits")));
     const bool oneVote = MorvikGalleryAnswers::readInteger(entry.votes) == 1;
     cell->votes()->setText(QStringLiteral("%1 %2").arg(entry.votes, platform::localized(oneVote ? "vote" : "votes")));
