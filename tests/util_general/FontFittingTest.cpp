@@ -68,7 +68,7 @@ int lineWidth(const QLabel& label, const QString& text, int points)
 {
     QFont font = label.font();
     font.setPointSize(points);
-    return QFontMetrics(font).boundingRect(text).width();
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 1000), Qt::TextSingleLine, text).width();
 }
 
 TEST_F(FontFitting, ATextThatDoesNotFitAcrossShrinksUntilItDoes)
