@@ -11,7 +11,6 @@
 #include "platform/core/Localize.h"
 #include "platform/core/Log.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/ui/ClockAnimation.h"
 #include "platform/ui/PopPanel.h"
 #include "settings/MorvikSettingsHelper.h"
 #include "settings/NumberFieldValidator.h"
@@ -206,7 +205,6 @@ void MorvikWidgetCaptureInterval::textFieldDidBeginEditing()
         m_numberPadBar->show();
         m_numberPadBar->raise();
     }
-    liftContent(-editingLift);
 }
 
 void MorvikWidgetCaptureInterval::textFieldDidEndEditing()
@@ -216,19 +214,4 @@ void MorvikWidgetCaptureInterval::textFieldDidEndEditing()
     m_editing = false;
     if (m_numberPadBar)
         m_numberPadBar->hide();
-    liftContent(editingLift);
-}
-
-void MorvikWidgetCaptureInterval::liftContent(int by)
-{
-    // The frame is what stands centred over the window, the panel inside it.
-    QWidget* content = popPanel() ? popPanel()->frame() : nullptr;
-    if (!content)
-        return;
-    // A lift still under way ends where it was going before the next one starts.
-    if (m_lift)
-        m_lift->finish();
-    const QPoint from = content->pos();
-    m_lift = platform::ClockAnimation::animate(content, editingLiftDuration, {from, from + QPoint(0, by)},
-                                      [content](const QVariant& value) { content->move(value.toPoint()); });
 }

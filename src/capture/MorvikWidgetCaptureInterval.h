@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 
 #include "capture/MorvikIntervalWidgetProtocol.h"
@@ -12,21 +11,15 @@ class QButtonGroup;
 class QLineEdit;
 class QToolBar;
 
-namespace platform {
-class ClockAnimation;
-}
-
 // The capture interval panel over the capture screen: the value (at most five
 // characters), its unit as three segments (milliseconds, seconds, minutes), and Set,
 // Stop Motion and Dismiss. Set corrects and stores the interval before telling the
-// delegate. While the value is edited, a bar with Done shows and the panel moves up
-// out of the keyboard's way. Taken from "WidgetCaptureInterval". Main thread.
+// delegate. While the value is edited, a bar with Done shows; the panel stays where
+// it stands (no on-screen keyboard to make room for). Taken from "WidgetCaptureInterval". Main thread.
 class MorvikWidgetCaptureInterval : public MorvikModalPanel {
     Q_OBJECT
 public:
     static constexpr const char* interfaceFile = "WidgetCaptureInterval";
-    static constexpr int editingLift = 90;
-    static constexpr double editingLiftDuration = 0.25;
 
     // Made by the interface-file loader; owners use init.
     explicit MorvikWidgetCaptureInterval(QWidget* parent = nullptr);
@@ -61,7 +54,6 @@ private:
     void selectStoredTimeScale();
     void textFieldDidBeginEditing();
     void textFieldDidEndEditing();
-    void liftContent(int by);
     void storeInterval();
     QString selectedTimeScale() const;
 
@@ -71,6 +63,5 @@ private:
     QAbstractButton* m_setButton = nullptr;
     QAbstractButton* m_motionButton = nullptr;
     bool m_editing = false;
-    QPointer<platform::ClockAnimation> m_lift;
     MorvikWeakDelegate<MorvikIntervalWidgetProtocol> m_delegate;
 };

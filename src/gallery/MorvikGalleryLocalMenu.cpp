@@ -25,7 +25,7 @@
 #include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopPanel.h"
-#include "util/MorvikGeneralUtils.h"
+#include "widgets/MorvikRowMenu.h"
 #include "widgets/MorvikStyleLoader.h"
 #include "widgets/MorvikWidgetAlert.h"
 
@@ -38,8 +38,8 @@ QPointer<QWidget> touched;
 bool touchedHighlighted = false;
 QPointer<platform::FullScreenMoviePlayer> watchedPlayer;
 
-constexpr const char* menuLabels[] = {"expandedLabel", "detailsLabel", "zipLabel", "delProjectLabel", "dismissLabel",
-                                      "watchLabel", "publishLabel", "delRenderedLabel"};
+constexpr int largestPoints = 10;
+constexpr int smallestPoints = 7;
 
 // The app's one navigation controller, which holds the gallery screen.
 platform::NavigationController* navigationFor(const MorvikGalleryLocalController* list)
@@ -54,6 +54,7 @@ const QColor MorvikGalleryLocalMenu::highlightColour{80, 80, 80, 255};
 MorvikGalleryLocalMenu::MorvikGalleryLocalMenu(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
+    MorvikRowMenu::followRowSize(this);
 }
 
 MorvikGalleryLocalMenu::~MorvikGalleryLocalMenu() = default;
@@ -179,10 +180,33 @@ void MorvikGalleryLocalMenu::animateIn()
     } else {
         return;
     }
-    for (const char* name : menuLabels) {
-        if (QLabel* found = label(name))
-            MorvikGeneralUtils::resizeFontForLabel(found, 10, 7);
+    layOutItems();
+}
+
+void MorvikGalleryLocalMenu::layOutItems()
+{
+    QList<QWidget*> items;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property("tag").toInt() > 0)
+            items.append(child);
     }
+    MorvikRowMenu::shareWidthAmong(items, shownPartOfRow(), QMargins(4, 4, 4, 4), largestPoints, smallestPoints);
+}
+
+QRect MorvikGalleryLocalMenu::shownPartOfRow() const
+{
+    const QWidget* row = parentWidget();
+    const QWidget* list = row ? row->parentWidget() : nullptr;
+    if (!list)
+        return rect();
+    const QRect shown = QRect(row->mapFromParent(QPoint(0, 0)), list->size()) & row->rect();
+    return shown.isEmpty() ? rect() : QRect(shown.x(), 0, shown.width(), height());
+}
+
+void MorvikGalleryLocalMenu::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutItems();
 }
 
 void MorvikGalleryLocalMenu::showEvent(QShowEvent* event)

@@ -23,7 +23,7 @@ class ManagedObject;
 // The action menu that slides in over a project header (style 2) or a clip row
 // (style 3) of the local gallery, from objects 2 and 3 of "CellGalleryLocal". Its
 // items are tagged views; a touch that ends on the item it began on triggers the
-// item's action 0.05 s later. Deletes are confirmed by an alert (response codes 10 and
+// item's action 0.05 s later. The items share the row's width. Deletes are confirmed by an alert (response codes 10 and
 // 11) and carried out by the list; the ZIP export asks first (code 12). The list keeps
 // the menu after it has slid out until another menu opens, the table scrolls or the
 // list disappears, so the alerts and sheets it opened still report to it. Main thread.
@@ -100,10 +100,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The keyboard goes on in the menu: its first item takes the focus.
     void showEvent(QShowEvent* event) override;
+    // The menu covers its row, whatever size the row takes: its items are laid out
+    // anew at each of the row's resizes.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The items a touch can trigger, in their order in the menu.
     QList<QWidget*> liveItems() const;
+    void layOutItems();
+    // The part of the menu's row that its list shows (a clip row stands out of the list
+    // on both sides), in the menu's coordinates once it has slid in.
+    QRect shownPartOfRow() const;
     void takeKeyboardFocus();
     QWidget* itemAt(const QPoint& position) const;
     void highlight(QWidget* item, bool on);

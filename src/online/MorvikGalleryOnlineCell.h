@@ -48,6 +48,15 @@ public:
 
     QRect frameForRow(const QRect& rowRect) const override;
 
+    // Gives a text label of the row a text that keeps to it at every width: its font
+    // shrinks up to three points (not below 7), then the text ends in an ellipsis; the
+    // whole text is the label's tooltip.
+    static void setFittedText(QLabel* label, const QString& text);
+
+protected:
+    // The texts are fitted again to their new widths.
+    void layoutSubviews() override;
+
 private:
     int m_rowIndex = 0;
     double m_slideProgress = 1.0;

@@ -36,18 +36,12 @@ void MorvikGalleryOnlineMenu::setParentController(MorvikGalleryOnlineController*
 void MorvikGalleryOnlineMenu::resizeEvent(QResizeEvent* event)
 {
     MorvikRowMenu::resizeEvent(event);
-    const int count = MoreFromUser;
+    QList<QWidget*> items;
     for (int tag = WatchVideo; tag <= MoreFromUser; ++tag) {
-        QWidget* entryItem = item(tag);
-        if (!entryItem)
-            continue;
-        const int left = width() * (tag - 1) / count;
-        entryItem->setGeometry(left, 0, width() * tag / count - left, height());
-        if (auto* label = entryItem->findChild<QLabel*>()) {
-            label->setGeometry(2, 0, entryItem->width() - 4, entryItem->height());
-            MorvikGeneralUtils::resizeFontForLabel(label, 10, 6);
-        }
+        if (QWidget* entryItem = item(tag))
+            items.append(entryItem);
     }
+    shareWidthAmong(items, rect(), QMargins(2, 0, 2, 0), 10, 6);
 }
 
 void MorvikGalleryOnlineMenu::animateIn()

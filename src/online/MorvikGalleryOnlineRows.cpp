@@ -60,11 +60,10 @@ platform::TableViewCell* MorvikGalleryOnlineController::cellForRow(platform::Tab
         cell->animateIn(row);
     }
     const MorvikGalleryOnlineEntry& entry = m_responseArray.at(row);
-    cell->title()->setText(entry.title);
-    MorvikGeneralUtils::resizeFontForLabel(cell->title(), 11, 8);
-    cell->description()->setText(entry.description);
+    MorvikGalleryOnlineCell::setFittedText(cell->title(), entry.title);
+    MorvikGalleryOnlineCell::setFittedText(cell->description(), entry.description);
     cell->user()->setText(QStringLiteral("@%1").arg(entry.username));
-    cell->date()->setText(entry.datetime);
+    MorvikGalleryOnlineCell::setFittedText(cell->date(), entry.datetime);
     cell->visits()->setText(entry.visits + QStringLiteral(" %1").arg(platform::localized("visits")));
     const bool oneVote = MorvikGalleryAnswers::readInteger(entry.votes) == 1;
     cell->votes()->setText(QStringLiteral("%1 %2").arg(entry.votes, platform::localized(oneVote ? "vote" : "votes")));

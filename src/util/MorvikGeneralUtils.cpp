@@ -79,11 +79,14 @@ void MorvikGeneralUtils::resizeFontForLabel(QLabel* label, int maxSize, int minS
     QFont font = label->font();
     const int margin = label->margin();
     const QRect area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    // A label that does not wrap shows one line; a word longer than a wrapping label's
+    // width is cut all the same, so both count as not fitting.
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
     for (int size = maxSize; size >= minSize; --size) {
         font.setPointSize(size);
         const QRect measured = QFontMetrics(font).boundingRect(
-            QRect(0, 0, area.width(), std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, label->text());
-        if (measured.height() <= area.height())
+            QRect(0, 0, area.width(), std::numeric_limits<int>::max() / 2), flags, label->text());
+        if (measured.height() <= area.height() && measured.width() <= area.width())
             break;
     }
     label->setFont(font);

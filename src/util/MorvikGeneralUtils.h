@@ -11,8 +11,8 @@ public:
     MorvikGeneralUtils() = delete;
 
     // Gives the label its own font face at the largest point size from maxSize down to
-    // minSize at which its text, wrapped by words within the label's width, fits its
-    // height; minSize when none does. The font is left as it is when maxSize < minSize.
+    // minSize at which its text fits the label whole: wrapped by words within its width
+    // when it wraps, else on one line; minSize when none does. The font is left as it is when maxSize < minSize.
     // Main thread only.
     static void resizeFontForLabel(QLabel* label, int maxSize, int minSize);
 

@@ -1,15 +1,81 @@
 #include "widgets/MorvikRowMenu.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/ClockAnimation.h"
+#include "util/MorvikGeneralUtils.h"
 
 namespace {
 
 const char* const highlightSheet = "background-color: rgb(80, 80, 80);";
 
+constexpr int iconSpacing = 2;
+
+// Watches the menu it belongs to for a new row and that row for its resizes.
+class RowSizeFollower : public QObject {
+public:
+    explicit RowSizeFollower(QWidget* menu) : QObject(menu), m_menu(menu)
+    {
+        menu->installEventFilter(this);
+        watchRow();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_menu && event->type() == QEvent::ParentAboutToChange && m_row)
+            m_row->removeEventFilter(this);
+        else if (watched == m_menu && event->type() == QEvent::ParentChange)
+            watchRow();
+        else if (watched == m_row && event->type() == QEvent::Resize)
+            m_menu->resize(m_row->size());
+        return false;
+    }
+
+private:
+    void watchRow()
+    {
+        m_row = m_menu->parentWidget();
+        if (m_row)
+            m_row->installEventFilter(this);
+    }
+
+    QWidget* m_menu;  // the parent
+    QWidget* m_row = nullptr;  // the menu's parent: it goes before the row does
+};
+
 }  // namespace
+
+void MorvikRowMenu::followRowSize(QWidget* menu)
+{
+    new RowSizeFollower(menu);
+}
+
+void MorvikRowMenu::shareWidthAmong(const QList<QWidget*>& items, const QRect& band, const QMargins& margins,
+                                    int maxSize, int minSize)
+{
+    const qsizetype count = items.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        QWidget* entry = items.at(i);
+        const int left = int(band.width() * i / count);
+        entry->setGeometry(band.x() + left, band.y(), int(band.width() * (i + 1) / count) - left, band.height());
+        QRect room = entry->rect().marginsRemoved(margins);
+        const QList<QLabel*> labels = entry->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QLabel* icon : labels) {
+            if (icon->pixmap().isNull())
+                continue;
+            icon->move(room.center().x() + 1 - icon->width() / 2, room.top());
+            room.setTop(room.top() + icon->height() + iconSpacing);
+        }
+        for (QLabel* label : labels) {
+            if (!label->pixmap().isNull())
+                continue;
+            label->setGeometry(room);
+            MorvikGeneralUtils::resizeFontForLabel(label, maxSize, minSize);
+        }
+    }
+}
 
 MorvikRowMenu::Hold::Hold(MorvikRowMenu* menu) : m_menu(menu)
 {
@@ -48,6 +114,7 @@ void MorvikRowMenu::Hold::release()
 
 MorvikRowMenu::MorvikRowMenu(QWidget* parent) : QWidget(parent)
 {
+    followRowSize(this);
     setAttribute(Qt::WA_StyledBackground);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -50,6 +51,16 @@ public:
     bool isLeaving() const { return m_leaving; }
 
     virtual void doWhatItDoes(int tag) = 0;
+
+    // From now on `menu` takes the size of the row it is in at every resize of the row
+    // (a new window size, a header sized late). Row menus call it when made.
+    static void followRowSize(QWidget* menu);
+    // Sets the items side by side, sharing the width of `band`, each as high as it. An
+    // item's icon (a label with a picture) keeps its size, centred at the top; its text
+    // label takes the rest less `margins`, in the largest point size from maxSize down
+    // to minSize that shows the text whole. Run on every resize of a menu.
+    static void shareWidthAmong(const QList<QWidget*>& items, const QRect& band, const QMargins& margins,
+                                int maxSize, int minSize);
 
     // The item under a press now, while it is highlighted; else null.
     QWidget* highlightedItem() const { return m_highlighted ? m_touchedItem.data() : nullptr; }

@@ -1,5 +1,5 @@
 // The capture interval panel: what it opens with, the five-character value, the
-// corrections and storage of Set, Stop Motion and Dismiss, and the keyboard lift.
+// corrections and storage of Set, Stop Motion and Dismiss, and the Done bar while editing.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -201,26 +201,34 @@ TEST_F(IntervalPanelTest, WithoutADelegateSetStillStores)
     EXPECT_EQ(defaults().integerForKey(QStringLiteral("captureinterval")), 42);
 }
 
-TEST_F(IntervalPanelTest, EditingLiftsThePanelAboveTheDoneBar)
+TEST_F(IntervalPanelTest, EditingShowsTheDoneBarAndThePanelStaysWholeWhereItStands)
 {
-    open();
-    QWidget* content = panel->popPanel()->frame();
-    const QPoint rest = content->pos();
-    QFocusEvent focusIn(QEvent::FocusIn);
-    QCoreApplication::sendEvent(panel->valueField(), &focusIn);
-    advance(MorvikWidgetCaptureInterval::editingLiftDuration);
-    EXPECT_EQ(content->pos(), rest - QPoint(0, 90));
-    QToolBar* bar = panel->numberPadBar();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->geometry().bottom(), panel->rect().bottom());
-    // Done ends the editing: the bar goes and the panel comes back down.
-    panel->dismissKeyboard();
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QCoreApplication::sendEvent(panel->valueField(), &focusOut);
-    advance(MorvikWidgetCaptureInterval::editingLiftDuration);
-    EXPECT_EQ(content->pos(), rest);
-    EXPECT_FALSE(bar->isVisible());
+    // No on-screen keyboard to make room for: the panel does not rise, not even in
+    // the smallest landscape window.
+    for (const QSize& size : {QSize(360, 640), QSize(480, 320)}) {
+        SCOPED_TRACE(size.width());
+        host->resize(size);
+        open();
+        QWidget* content = panel->popPanel()->frame();
+        const QRect rest = content->geometry();
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QCoreApplication::sendEvent(panel->valueField(), &focusIn);
+        advance(0.5);
+        EXPECT_EQ(content->geometry(), rest);
+        EXPECT_TRUE(host->rect().contains(content->geometry()));
+        QToolBar* bar = panel->numberPadBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->geometry().bottom(), panel->rect().bottom());
+        // Done ends the editing: the bar goes.
+        panel->dismissKeyboard();
+        QFocusEvent focusOut(QEvent::FocusOut);
+        QCoreApplication::sendEvent(panel->valueField(), &focusOut);
+        advance(0.5);
+        EXPECT_EQ(content->geometry(), rest);
+        EXPECT_FALSE(bar->isVisible());
+        press("cancelButton");
+    }
 }
 
 }  // namespace

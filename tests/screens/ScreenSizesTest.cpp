@@ -92,6 +92,7 @@ const QStringList screens = {
     QStringLiteral("settings/othershare"),
     QStringLiteral("settings/otherfaq"),
     QStringLiteral("settings/otherinfo"),
+    QStringLiteral("online"),
 };
 
 // Every panel, sheet, menu and toast, each over the screen that shows it.
@@ -105,6 +106,8 @@ const QStringList panels = {
     QStringLiteral("panel/render"),
     QStringLiteral("panel/touch"),
     QStringLiteral("panel/notavailable"),
+    QStringLiteral("gallery/projectmenu"),
+    QStringLiteral("gallery/clipmenu"),
     QStringLiteral("gallery/publish"),
     QStringLiteral("online/sort"),
     QStringLiteral("online/menu"),

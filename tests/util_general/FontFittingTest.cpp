@@ -63,6 +63,39 @@ TEST_F(FontFitting, TakesTheLargestSizeAtWhichTheTextFits)
     }
 }
 
+// Width of `text` on one line at `points`.
+int lineWidth(const QLabel& label, const QString& text, int points)
+{
+    QFont font = label.font();
+    font.setPointSize(points);
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 1000), Qt::TextSingleLine, text).width();
+}
+
+TEST_F(FontFitting, ATextThatDoesNotFitAcrossShrinksUntilItDoes)
+{
+    // A one-line title, and a word longer than a wrapping label is wide: both are cut
+    // at any height unless the font gets smaller.
+    struct Case {
+        const char* what;
+        bool wraps;
+        QString text;
+    };
+    const Case cases[] = {
+        {"one line", false, QStringLiteral("Harbour at dawn, from the pier")},
+        {"one long word", true, QStringLiteral("Photographically")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label.setWordWrap(c.wraps);
+        label.setText(c.text);
+        label.resize(lineWidth(label, c.text, 10) + 1, 400);
+        ASSERT_GT(lineWidth(label, c.text, 11), label.width()) << "the next size up must not fit";
+
+        MorvikGeneralUtils::resizeFontForLabel(&label, 13, 8);
+        EXPECT_EQ(label.font().pointSize(), 10);
+    }
+}
+
 TEST_F(FontFitting, ALargestBelowTheSmallestLeavesTheFontAlone)
 {
     label.resize(labelWidth, 40);
