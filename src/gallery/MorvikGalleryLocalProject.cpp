@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/KeyboardNavigation.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/UiLoader.h"
+#include "util/MorvikGeneralUtils.h"
 
 namespace {
 
@@ -52,6 +54,9 @@ void MorvikGalleryLocalProject::loadContent()
     m_content->show();
     m_thumb = m_content->findChild<platform::net::AsyncImageView*>(QStringLiteral("thumb"));
     m_title = m_content->findChild<QLabel*>(QStringLiteral("title"));
+    // A long title takes the width the row gives it, no more; fitRowText then fits it.
+    if (m_title)
+        m_title->setSizePolicy(QSizePolicy::Ignored, m_title->sizePolicy().verticalPolicy());
     m_description = m_content->findChild<QLabel*>(QStringLiteral("description"));
     m_date = m_content->findChild<QLabel*>(QStringLiteral("date"));
     m_frames = m_content->findChild<QLabel*>(QStringLiteral("frames"));
@@ -61,8 +66,13 @@ void MorvikGalleryLocalProject::loadContent()
 void MorvikGalleryLocalProject::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_content)
-        m_content->setGeometry(rect());
+    if (!m_content)
+        return;
+    m_content->setGeometry(rect());
+    if (QLayout* layout = m_content->layout())
+        layout->activate();
+    if (m_title)
+        MorvikGeneralUtils::refitRowText(m_title);
 }
 
 bool MorvikGalleryLocalProject::isExpanded() const

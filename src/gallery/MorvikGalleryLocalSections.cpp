@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/AsyncImageView.h"
 #include "platform/ui/TableView.h"
+#include "util/MorvikGeneralUtils.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ void MorvikGalleryLocalController::fillHeader(MorvikGalleryLocalProject* header)
         if (label)
             label->setText(text);
     };
-    setText(header->title(), project->title());
+    MorvikGeneralUtils::fitRowText(header->title(), project->title());
     setText(header->description(), QString());
     setText(header->date(), formattedDate(project->timestamp()));
     setText(header->frames(), counted(project->frameCount(), "%i frame", "%i frames"));

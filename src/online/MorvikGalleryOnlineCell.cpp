@@ -1,8 +1,5 @@
 #include "online/MorvikGalleryOnlineCell.h"
 
-#include <QFontMetrics>
-#include <algorithm>
-
 #include "online/MorvikGalleryOnlineInterface.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ClockAnimation.h"
@@ -20,38 +17,16 @@ MorvikGalleryOnlineCell* MorvikGalleryOnlineCell::create()
     return MorvikStyleLoader::load<MorvikGalleryOnlineCell>(interfaceFile, 0);
 }
 
-namespace {
-
-constexpr const char* drawnPointsKey = "drawnPoints";
-constexpr int shrinkBy = 3;
-constexpr int leastPoints = 7;
-
-void fitText(QLabel* label)
-{
-    if (!label->property(drawnPointsKey).isValid())
-        label->setProperty(drawnPointsKey, label->font().pointSize());
-    const int drawn = label->property(drawnPointsKey).toInt();
-    const QString text = label->toolTip();
-    label->setText(text);
-    MorvikGeneralUtils::resizeFontForLabel(label, drawn, std::max(drawn - shrinkBy, leastPoints));
-    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->contentsRect().width()));
-}
-
-}  // namespace
-
 void MorvikGalleryOnlineCell::setFittedText(QLabel* label, const QString& text)
 {
-    label->setToolTip(text);
-    fitText(label);
+    MorvikGeneralUtils::fitRowText(label, text);
 }
 
 void MorvikGalleryOnlineCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
-    for (QLabel* label : {title(), description(), date()}) {
-        if (label->property(drawnPointsKey).isValid())
-            fitText(label);
-    }
+    for (QLabel* label : {title(), description(), date()})
+        MorvikGeneralUtils::refitRowText(label);
 }
 
 QList<QLabel*> MorvikGalleryOnlineCell::stars() const

@@ -114,3 +114,30 @@ void MorvikGeneralUtils::print_free_memory(const QString& memInfoPath)
                       .arg(quint32(free))
                       .arg(quint32(used + free)));
 }
+
+namespace {
+
+constexpr const char* drawnPointsKey = "drawnPoints";
+constexpr int rowShrinkBy = 3;
+constexpr int rowLeastPoints = 7;
+
+}  // namespace
+
+void MorvikGeneralUtils::fitRowText(QLabel* label, const QString& text)
+{
+    label->setToolTip(text);
+    if (!label->property(drawnPointsKey).isValid())
+        label->setProperty(drawnPointsKey, label->font().pointSize());
+    refitRowText(label);
+}
+
+void MorvikGeneralUtils::refitRowText(QLabel* label)
+{
+    if (!label->property(drawnPointsKey).isValid())
+        return;
+    const int drawn = label->property(drawnPointsKey).toInt();
+    const QString text = label->toolTip();
+    label->setText(text);
+    resizeFontForLabel(label, drawn, std::max(drawn - rowShrinkBy, rowLeastPoints));
+    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+}

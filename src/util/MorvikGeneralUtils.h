@@ -16,6 +16,13 @@ public:
     // Main thread only.
     static void resizeFontForLabel(QLabel* label, int maxSize, int minSize);
 
+    // Shows `text` in a list row's label at whatever width the row gives it: the font
+    // shrinks by up to three points (not below 7), then the text ends in an ellipsis;
+    // the whole text is the tooltip. refitRowText does it again after a resize, for a
+    // label that fitRowText has filled. Main thread only.
+    static void fitRowText(QLabel* label, const QString& text);
+    static void refitRowText(QLabel* label);
+
     // Logs "used: %u free: %u total: %u" (bytes, as unsigned 32-bit numbers) from the
     // kernel's page counts, or "Failed to fetch vm statistics". Any thread.
     static void print_free_memory();

@@ -58,6 +58,29 @@ TEST_F(GalleryList, HeadersShowEachProjectNewestFirst)
     EXPECT_EQ(rightButtonTitles(), QStringList{QStringLiteral("Expand")});
 }
 
+// A title longer than its row shows inside the row at every width, whole or ending in
+// an ellipsis, with the whole title as its tooltip.
+TEST_F(GalleryList, ALongTitleStaysInsideItsHeaderAtEveryWidth)
+{
+    const QString title = QStringLiteral("Clouds over the ridge before the evening storm");
+    addProject(title, 1, 3);
+    openGallery();
+    for (const QSize size : {QSize(320, 480), QSize(1280, 800), QSize(320, 480)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        settle();
+        MorvikGalleryLocalProject* shown = header(0);
+        ASSERT_TRUE(shown && shown->hasContent());
+        const QLabel* label = shown->title();
+        const QRect inHeader(label->mapTo(shown, QPoint(0, 0)), label->size());
+        EXPECT_LE(inHeader.right(), shown->width() - 1);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_TRUE(label->text() == title || label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_EQ(label->toolTip(), title);
+    }
+    EXPECT_EQ(header(0)->title()->text().endsWith(QChar(0x2026)), true) << "320 px cannot hold the whole title";
+}
+
 TEST_F(GalleryList, HeaderThumbnailsComeFromTheThumbnailOrTheFirstFrame)
 {
     Project withThumb;

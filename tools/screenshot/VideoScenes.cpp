@@ -44,6 +44,9 @@ bool open(const QString& scene, platform::NavigationController& navigation)
         QWidget* window = navigation.view()->window();
         window->resize(window->height(), window->width());
     }
+    // The forms as a user who has set the services' keys sees them.
+    for (const char* key : {"MORVIK_YOUTUBEDEVELOPERKEY", "MORVIK_VIMEOCONSUMERKEY", "MORVIK_VIMEOCONSUMERSECRET"})
+        qputenv(key, "screenshot");
     const QString part = steps.value(2);
     if (steps.at(1) == QLatin1String("youtube")) {
         auto* youTube = new MorvikYtUploadViewController;
