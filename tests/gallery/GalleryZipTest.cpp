@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -307,6 +308,8 @@ TEST_F(GalleryZip, AFileWhoseNameAnArchiveCannotHoldFailsTheExportAndSaysWhatWas
     const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
+    // Qt's listing passes over the name, so the removal of the test's home would leave it.
+    const auto removeOdd = qScopeGuard([&odd] { ::unlink(odd.constData()); });
     openGallery();
     struct Case {
         const char* name;
