@@ -53,12 +53,19 @@ int runWatching(const std::function<void()>& watch)
     return QCoreApplication::exec();
 }
 
+namespace {
+
+constexpr const char* answeredKey = "probeAnswered";
+
+}  // namespace
+
 void AlertAnswerer::poll()
 {
     for (MorvikWidgetAlert* alert : m_window->findChildren<MorvikWidgetAlert*>()) {
-        if (m_answered.contains(alert) || !alert->isVisible())
+        // Marked on the alert itself: a later alert may be made at a gone one's address.
+        if (alert->property(answeredKey).toBool() || !alert->isVisible())
             continue;
-        m_answered.insert(alert);
+        alert->setProperty(answeredKey, true);
         print(QStringLiteral("alert\t%1\t%2").arg(textOf(alert->titleLabel()), textOf(alert->messageLabel())));
         // Pressed once it has popped in, as a user would.
         QTimer::singleShot(600, alert, [alert] { alert->firstButton()->click(); });

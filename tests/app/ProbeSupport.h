@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,7 +44,6 @@ public:
 
 private:
     platform::Window* m_window;
-    QSet<MorvikWidgetAlert*> m_answered;
 };
 
 }  // namespace probe
